@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "appshell/main_window.h"
+#include "qt/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

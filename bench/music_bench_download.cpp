@@ -20,12 +20,12 @@
 #include <tuple>
 #include <vector>
 
-#include "appshell/memory_window.h"
 #include "figure_file.h"
 #include "music/download.h"
 #include "testing/loopback_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
 
 extern char** environ;
 

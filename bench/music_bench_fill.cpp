@@ -7,17 +7,17 @@
 
 #include <string>
 
-#include "appshell/memory_window.h"
 #include "music/result_list.h"
+#include "music/song_pattern.h"
 #include "regex/regex_object.h"
 #include "song_answer.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {
 
 constexpr int kRecords = bench::kAnswerRecords;
-constexpr int kFieldGroups[] = {1, 3, 5, 7, 9, 10, 11};
 
 const std::string& Utf8Answer() {
   static const std::string answer = bench::SongAnswerUtf8(kRecords);
@@ -56,7 +56,7 @@ void BM_SongPatternPassFromUtf8Answer(benchmark::State& state) {
     }
     std::size_t fieldBytes = 0;
     for (int i = 1; i <= regex.MatchCount(); ++i) {
-      for (const int group : kFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
+      for (const int group : kSongFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
     }
     benchmark::DoNotOptimize(fieldBytes);
   }

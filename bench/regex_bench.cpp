@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "music/result_list.h"
+#include "music/song_pattern.h"
 #include "regex/match_collector.h"
 #include "regex/regex_object.h"
 #include "song_answer.h"
@@ -19,7 +19,6 @@ namespace {
 
 const Text& kSongPattern = SongPattern();
 constexpr int kRecords = bench::kAnswerRecords;
-constexpr int kFieldGroups[] = {1, 3, 5, 7, 9, 10, 11};
 
 const Text& Answer() {
   static const Text answer = Utf8ToGbk(bench::SongAnswerUtf8(kRecords));
@@ -37,7 +36,7 @@ void BM_SongPatternWithAllFields(benchmark::State& state) {
     }
     std::size_t fieldBytes = 0;
     for (int i = 1; i <= regex.MatchCount(); ++i) {
-      for (const int group : kFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
+      for (const int group : kSongFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
     }
     benchmark::DoNotOptimize(fieldBytes);
   }
@@ -74,7 +73,7 @@ void BM_FieldsOnly(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t fieldBytes = 0;
     for (int i = 1; i <= regex.MatchCount(); ++i) {
-      for (const int group : kFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
+      for (const int group : kSongFieldGroups) fieldBytes += regex.SubMatchText(i, group).size();
     }
     benchmark::DoNotOptimize(fieldBytes);
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "figure_file.h"
+#include "music/song_pattern.h"
 #include "song_answer.h"
 #include "textcore/codepage.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kSongPattern =
     R"re(SongName":"(.*?)"(.*?)Artist":"(.*?)"(.*?)Length":"(.*?)"(.*?)FlacUrl":"(.*?)"(.*?))re"
     R"re(SqUrl":"(.*?)","HqUrl":"(.*?)","LqUrl":"(.*?)")re";
-constexpr int kFieldGroups[] = {1, 3, 5, 7, 9, 10, 11};
 
 }  // namespace
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     std::size_t fieldBytes = 0;
     for (std::sregex_iterator it(answer.begin(), answer.end(), pattern), end; it != end; ++it) {
       ++matches;
-      for (const int group : kFieldGroups) fieldBytes += it->str(group).size();
+      for (const int group : qoravel::kSongFieldGroups) fieldBytes += it->str(group).size();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -4,11 +4,13 @@
 // Input: the answer (code page 936 text up to the first NUL).
 #include <vector>
 
-#include "appshell/memory_window.h"
 #include "fuzz_input.h"
 #include "music/result_list.h"
+#include "music/song_pattern.h"
 #include "regex/regex_object.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
+#include "ui/window_layout.h"
 
 namespace {
 

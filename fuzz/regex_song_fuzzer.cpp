@@ -2,6 +2,7 @@
 // Input: the answer (code page 936 text up to the first NUL).
 #include "fuzz_input.h"
 #include "music/result_list.h"
+#include "music/song_pattern.h"
 #include "regex/regex_object.h"
 #include "regex_checks.h"
 

@@ -49,8 +49,8 @@ Text VerbOf(int method) {
 // One call's working state; nothing here is shared with any other call, nested ones included.
 class RequestCall {
  public:
-  RequestCall(const Text& requestUrl, const HttpRequestOptions& options)
-      : requestUrl_(requestUrl), options_(options) {}
+  RequestCall(const Text& requestUrl, const HttpRequestOptions& options, const MessagePump& pump)
+      : requestUrl_(requestUrl), options_(options), pump_(pump) {}
   Text Run();
 
  private:
@@ -78,6 +78,7 @@ class RequestCall {
 
   const Text& requestUrl_;
   const HttpRequestOptions& options_;
+  const MessagePump& pump_;
   RegexObject regex_;  // set up before the platform check, gone with the call on every path
   std::optional<HttpTransport> transport_{std::in_place};
   int enteredStages_ =
@@ -133,7 +134,7 @@ Text RequestCall::FailWithoutMessages(Step step) {
 // Closes the handles, then lets messages through once per stage that was entered.
 void RequestCall::Unwind() {
   transport_.reset();
-  for (int i = 0; i < enteredStages_; ++i) RunMessagePump();
+  for (int i = 0; i < enteredStages_; ++i) RunMessagePump(pump_);
 }
 
 Text RequestCall::Run() {
@@ -194,7 +195,7 @@ Text RequestCall::Respond(bool readFailed) {
   ScanResponseHeaders(GbkToUtf16(Text(rawHeaders.c_str()), true), statusText,
                       o.responseHeaders != nullptr ? *o.responseHeaders : headersScratch,
                       newCookies, o.location != nullptr ? *o.location : locationScratch,
-                      o.cookies != nullptr ? *o.cookies : noCookies, o.cookies != nullptr);
+                      o.cookies != nullptr ? *o.cookies : noCookies, o.cookies != nullptr, pump_);
   // A body that broke off stays visible as such, whatever the status line said.
   if (readFailed) statusText = ReadFailureText();
 
@@ -203,16 +204,17 @@ Text RequestCall::Respond(bool readFailed) {
   size_t nul = body.find('\0');
   Text page = nul == std::string::npos ? std::move(body) : body.substr(0, nul);
   std::string_view bodyView = nul == std::string::npos ? std::string_view(page) : body;
-  ConvertPageCharset(regex_, page, bodyView);
-  RunMessagePump();
+  ConvertPageCharset(regex_, page, bodyView, pump_);
+  RunMessagePump(pump_);
   Unwind();
   return page;
 }
 
 }  // namespace
 
-Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options) {
-  RequestCall call(requestUrl, options);
+Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options,
+                 const MessagePump& pump) {
+  RequestCall call(requestUrl, options, pump);
   return call.Run();
 }
 

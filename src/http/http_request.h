@@ -2,8 +2,7 @@
 // Failures are numbered texts (700..713) written into statusText; nothing is thrown or shown.
 #pragma once
 
-#include <functional>
-
+#include "http/message_pump.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -25,12 +24,9 @@ struct HttpRequestOptions {
   ByteBuffer* rawBody = nullptr;        // out: the body bytes as received
 };
 
-Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options = {});
-
-// The message pump the shell hands the engine: run at the fixed points of a request where
-// pending window messages are processed. Empty by default (nothing runs). May be set from any
-// thread; each request runs the pump on its own calling thread.
-using MessagePump = std::function<void()>;
-void SetMessagePump(MessagePump pump);
+// pump runs at the fixed points where pending window messages are processed (after each
+// response header line, after the charset step, once per entered stage while unwinding).
+Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options = {},
+                 const MessagePump& pump = {});
 
 }  // namespace qoravel

@@ -35,8 +35,6 @@ ScriptedReply Answer(const RecordedRequest& request) {
 
 class HttpRequestFailureTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetMessagePump(nullptr); }
-
   RawHttpServer server_{Answer};
   testing::UnansweredPort unanswered_;
 };
@@ -148,9 +146,7 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
                                .rawBody = &out.raw};
     std::string url = c.prepare(options);
     int pumped = 0;
-    SetMessagePump([&pumped] { ++pumped; });
-    EXPECT_EQ(HttpRequest(url, options), "") << c.what;
-    SetMessagePump(nullptr);
+    EXPECT_EQ(HttpRequest(url, options, [&pumped] { ++pumped; }), "") << c.what;
     EXPECT_EQ(out.status, c.failureText) << c.what;
     EXPECT_EQ(pumped, c.pumps) << c.what;
     const Outputs untouched;
@@ -167,11 +163,10 @@ TEST_F(HttpRequestFailureTest, ABodyThatBreaksOffKeepsWhatCameAndSaysSo) {
     Text status, headers;
     ByteBuffer raw;
     int pumped = 0;
-    SetMessagePump([&pumped] { ++pumped; });
     Text page = HttpRequest(
         server_.Url(path),
-        {.responseHeaders = &headers, .timeoutSeconds = 1, .statusText = &status, .rawBody = &raw});
-    SetMessagePump(nullptr);
+        {.responseHeaders = &headers, .timeoutSeconds = 1, .statusText = &status, .rawBody = &raw},
+        [&pumped] { ++pumped; });
     EXPECT_EQ(page, "12345") << path;
     EXPECT_EQ(raw, TextToBytes("12345")) << path;
     EXPECT_EQ(status, "713 读取数据失败!"_gbk) << path;

@@ -261,9 +261,7 @@ TEST(HttpRequestTest, DecodesAPageThatDeclaresUtf8) {
 TEST(HttpRequestTest, RunsThePumpAtTheFixedPointsOfACompleteExchange) {
   Site site;  // its header block has four lines: status, Content-Length, Connection, empty
   int pumped = 0;
-  SetMessagePump([&pumped] { ++pumped; });
-  HttpRequest(site.Url());
-  SetMessagePump(nullptr);
+  HttpRequest(site.Url(), {}, [&pumped] { ++pumped; });
   EXPECT_EQ(pumped, 4 + 1 + 1 + 8);  // each line, charset step, end of response, eight stages
 }
 
@@ -272,15 +270,15 @@ TEST(HttpRequestTest, ANestedCallFromThePumpKeepsToItself) {
              {"/inner", HttpReply("HTTP/1.1 201 Created", "Set-Cookie: i=2\r\n", "inner")}});
   Text innerPage, innerStatus, innerCookies;
   bool nested = false;
-  SetMessagePump([&] {
+  const MessagePump pump = [&] {
     if (nested) return;
     nested = true;
-    innerPage =
-        HttpRequest(site.Url("/inner"), {.newCookies = &innerCookies, .statusText = &innerStatus});
-  });
+    innerPage = HttpRequest(site.Url("/inner"),
+                            {.newCookies = &innerCookies, .statusText = &innerStatus}, pump);
+  };
   Text status, newCookies;
-  Text page = HttpRequest(site.Url("/outer"), {.newCookies = &newCookies, .statusText = &status});
-  SetMessagePump(nullptr);
+  Text page =
+      HttpRequest(site.Url("/outer"), {.newCookies = &newCookies, .statusText = &status}, pump);
   EXPECT_EQ(page, "outer body");
   EXPECT_EQ(status, "200 OK");
   EXPECT_EQ(newCookies, "o=1");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "http/curl_global.h"
 #include "http/http_transport.h"
 #include "textcore/codepage.h"
 
@@ -234,17 +235,7 @@ int HttpTransport::State::ProgressCallback(void* self, curl_off_t, curl_off_t do
   return now - state->lastActivity > state->idleLimit ? 1 : 0;  // 1 ends the transfer
 }
 
-bool HttpTransport::PlatformAvailable() {
-  static const bool available = [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    for (const char* const* protocol = info->protocols; *protocol != nullptr; ++protocol) {
-      if (std::strcmp(*protocol, "http") == 0) return true;
-    }
-    return false;
-  }();
-  return available;
-}
+bool HttpTransport::PlatformAvailable() { return CurlReady(); }
 
 std::optional<AddressParts> HttpTransport::ParseAddress(const Text& address) {
   std::string utf8 = GbkToUtf8(address);

@@ -1,11 +1,16 @@
-// The message pump HttpRequest runs at its fixed points (set once by the shell through
-// SetMessagePump in http_request.h). Safe on any thread: the pump runs on the caller's thread.
+// The message pump a caller hands HttpRequest: run on the caller's thread at the fixed points of
+// a request where pending window messages are processed. Empty means nothing runs there.
 #pragma once
+
+#include <functional>
 
 namespace qoravel {
 
-// Runs the pump that was set, or nothing when none was. The pump may itself start a nested
-// HttpRequest; it may also replace the pump, which takes effect from the next point on.
-void RunMessagePump();
+using MessagePump = std::function<void()>;
+
+// Runs the pump when there is one. The pump may itself start a nested HttpRequest.
+inline void RunMessagePump(const MessagePump& pump) {
+  if (pump) pump();
+}
 
 }  // namespace qoravel

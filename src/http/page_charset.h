@@ -1,9 +1,10 @@
 // Re-decoding of a page that declares a charset other than the two names of code page 936,
-// on ICU. Runs on the thread of HttpRequest, with that call's RegexObject.
+// through the code-page backend. Runs on the thread of HttpRequest, with that call's RegexObject.
 #pragma once
 
 #include <string_view>
 
+#include "http/message_pump.h"
 #include "regex/regex_object.h"
 #include "textcore/text.h"
 
@@ -13,10 +14,11 @@ namespace qoravel {
 // "gbk" nor "gb2312" (exact), pageText becomes the body decoded from NAME. Runs the message pump
 // once when the pattern could be run. body is read before pageText changes, so it may be a view
 // of pageText itself.
-void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body);
+void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body,
+                        const MessagePump& pump);
 
-// The bytes read in the named charset (any name or alias ICU knows, case-insensitive), as code
-// page 936 text up to its first NUL; empty when ICU knows no such charset. A leading byte-order
+// The bytes read in the named charset (any name or alias the platform knows, case-insensitive), as
+// code page 936 text up to its first NUL; empty when no such charset is known. A leading byte-order
 // mark is dropped.
 [[nodiscard]] Text DecodeCharset(std::string_view bytes, const Text& charset);
 

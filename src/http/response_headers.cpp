@@ -24,7 +24,8 @@ Text CookieEntryOf(const Text& line) {
 }  // namespace
 
 void ScanResponseHeaders(const ByteBuffer& headerBlock, Text& statusText, Text& responseHeaders,
-                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied) {
+                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied,
+                         const MessagePump& pump) {
   responseHeaders = Utf16ToGbk(headerBlock);
   statusText = StatusTextOf(responseHeaders);
   responseHeaders =
@@ -38,7 +39,7 @@ void ScanResponseHeaders(const ByteBuffer& headerBlock, Text& statusText, Text& 
     if (TextCompare(TextLeft(line, 10), "Location: ", false) == 0) {
       location = TextMid(line, 11, TextLength(line) - 10);
     }
-    RunMessagePump();
+    RunMessagePump(pump);
   }
   newCookies = TextLeft(newCookies, TextLength(newCookies) - 2);
   if (cookiesSupplied) (void)MergeCookies(cookies, newCookies);

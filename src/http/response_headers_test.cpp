@@ -13,11 +13,11 @@ struct Scan {
   Text cookies;
 };
 
-Scan ScanBlock(const Text& block, const Text* cookies = nullptr) {
+Scan ScanBlock(const Text& block, const Text* cookies = nullptr, const MessagePump& pump = {}) {
   Scan scan;
   if (cookies != nullptr) scan.cookies = *cookies;
   ScanResponseHeaders(GbkToUtf16(block, true), scan.statusText, scan.responseHeaders,
-                      scan.newCookies, scan.location, scan.cookies, cookies != nullptr);
+                      scan.newCookies, scan.location, scan.cookies, cookies != nullptr, pump);
   return scan;
 }
 
@@ -88,9 +88,8 @@ TEST(ScanResponseHeadersTest, EmptyBlockLeavesEmptyOutputs) {
 
 TEST(ScanResponseHeadersTest, RunsThePumpAfterEachLine) {
   int pumped = 0;
-  SetMessagePump([&pumped] { ++pumped; });
-  ScanBlock("HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\n\r\n");  // four lines, the last one empty
-  SetMessagePump(nullptr);
+  // four lines, the last one empty
+  ScanBlock("HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\n\r\n", nullptr, [&pumped] { ++pumped; });
   EXPECT_EQ(pumped, 4);
 }
 

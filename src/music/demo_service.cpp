@@ -9,14 +9,13 @@
 
 #include "music/demo_audio.h"
 #include "music/demo_catalogue.h"
+#include "music/search_service.h"
 
 namespace qoravel {
 
 namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
-constexpr char kSearchPath[] = "/music/search/wy/1";
-constexpr char kSign[] = "7e2d49b1c08f365ad4e91b7c2f06a835";
 constexpr char kFilePath[] = R"(/music/file/(\d+)/(flac|sq|hq|lq)\.mp3)";
 constexpr auto kStartWait = std::chrono::seconds(5);
 constexpr int kAudioFrames = 115;  // about three seconds
@@ -86,7 +85,7 @@ std::string SongRecord(const DemoSong& song, const std::string& host) {
 }
 
 void AnswerSearch(const httplib::Request& request, httplib::Response& response, int port) {
-  if (request.get_param_value("sign") != kSign) {
+  if (request.get_param_value("sign") != kSearchSign) {
     response.status = 403;
     response.set_content("{\"code\":403,\"msg\":\"bad sign\"}", "application/json");
     return;

@@ -5,9 +5,10 @@
 #include <system_error>
 #include <thread>
 
-#include "music/fetch_url.h"
+#include "http/fetch_url.h"
 #include "music/song_file.h"
 #include "textcore/codepage.h"
+#include "ui/files.h"
 
 namespace qoravel {
 

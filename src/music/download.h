@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "appshell/app_state.h"
-#include "appshell/window_ops.h"
 #include "textcore/text.h"
+#include "ui/app_state.h"
+#include "ui/window_ops.h"
 
 namespace qoravel {
 

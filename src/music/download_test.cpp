@@ -6,10 +6,10 @@
 #include <future>
 #include <thread>
 
-#include "appshell/memory_window.h"
 #include "testing/loopback_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {

@@ -1,5 +1,7 @@
 #include "music/result_list.h"
 
+#include "music/song_pattern.h"
+
 #include "regex/regex_object.h"
 #include "textcore/codepage.h"
 
@@ -14,14 +16,6 @@ const Text& SongPattern() {
       "LqUrl#引号:#引号(.*?)#引号"_gbk;
   return pattern;
 }
-
-namespace {
-
-constexpr int kListColumns = 7;
-// Capturing groups of the song pattern that hold the seven cells, in column order.
-constexpr int kFieldGroups[kListColumns] = {1, 3, 5, 7, 9, 10, 11};
-
-}  // namespace
 
 int FillResultList(WindowOps& window, AppState& state, const Text& answer) {
   RegexObject regex;
@@ -39,19 +33,20 @@ int FillResultList(WindowOps& window, AppState& state, const Text& answer) {
   const Text space = " ";
   const Text enumerationComma = "、"_gbk;
   for (int i = 1; i <= matches; ++i) {
-    state.songName = ReplacePairs(regex.SubMatchText(i, kFieldGroups[0]), {}, 0, false, "?", space);
-    state.artist =
-        ReplacePairs(regex.SubMatchText(i, kFieldGroups[1]), {}, 0, false, ";", enumerationComma);
-    state.duration = regex.SubMatchText(i, kFieldGroups[2]);
-    state.flacUrl = regex.SubMatchText(i, kFieldGroups[3]);
-    state.sqUrl = regex.SubMatchText(i, kFieldGroups[4]);
-    state.hqUrl = regex.SubMatchText(i, kFieldGroups[5]);
-    state.lqUrl = regex.SubMatchText(i, kFieldGroups[6]);
+    state.songName =
+        ReplacePairs(regex.SubMatchText(i, kSongFieldGroups[0]), {}, 0, false, "?", space);
+    state.artist = ReplacePairs(regex.SubMatchText(i, kSongFieldGroups[1]), {}, 0, false, ";",
+                                enumerationComma);
+    state.duration = regex.SubMatchText(i, kSongFieldGroups[2]);
+    state.flacUrl = regex.SubMatchText(i, kSongFieldGroups[3]);
+    state.sqUrl = regex.SubMatchText(i, kSongFieldGroups[4]);
+    state.hqUrl = regex.SubMatchText(i, kSongFieldGroups[5]);
+    state.lqUrl = regex.SubMatchText(i, kSongFieldGroups[6]);
     state.lastRow = window.InsertRow();
-    const Text* row[kListColumns] = {&state.songName, &state.artist, &state.duration,
+    const Text* row[kColumnCount] = {&state.songName, &state.artist, &state.duration,
                                      &state.flacUrl,  &state.sqUrl,  &state.hqUrl,
                                      &state.lqUrl};
-    for (int column = 0; column < kListColumns; ++column) {
+    for (int column = 0; column < kColumnCount; ++column) {
       window.SetCellText(state.lastRow, column, *row[column]);
     }
   }

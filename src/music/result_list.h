@@ -4,15 +4,11 @@
 
 #include <optional>
 
-#include "appshell/app_state.h"
-#include "appshell/window_ops.h"
 #include "textcore/text.h"
+#include "ui/app_state.h"
+#include "ui/window_ops.h"
 
 namespace qoravel {
-
-// The song pattern as stored: each "#引号" stands for a double quote (quote markers on).
-// Groups 1, 3, 5, 7, 9, 10 and 11 are the seven fields of a song.
-const Text& SongPattern();
 
 // Clears the list, runs the song pattern over the answer and appends one row per match, staging
 // each song's fields in the state. Returns the number of rows added, or 0 after showing a failure

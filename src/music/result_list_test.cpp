@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "appshell/memory_window.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {

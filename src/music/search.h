@@ -2,9 +2,9 @@
 // result list. Runs on the UI thread and blocks it until the answer has arrived.
 #pragma once
 
-#include "appshell/app_state.h"
-#include "appshell/window_ops.h"
 #include "textcore/text.h"
+#include "ui/app_state.h"
+#include "ui/window_ops.h"
 
 namespace qoravel {
 

@@ -4,12 +4,12 @@
 
 #include <mutex>
 
-#include "appshell/memory_window.h"
 #include "http/http_request.h"
 #include "music/demo_catalogue.h"
 #include "music/demo_service.h"
 #include "testing/loopback_server.h"
 #include "textcore/codepage.h"
+#include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {

@@ -7,16 +7,16 @@
 #include <string_view>
 
 #include "textcore/ascii_runs.h"
+#include "textcore/codepage_backend.h"
 #include "textcore/composite_check.h"
-#include "textcore/icu_converters.h"
 
 namespace qoravel {
 namespace {
 
-using icu_converters::AppendDecoded;
-using icu_converters::AppendEncoded;
-using icu_converters::kGbkCodePage;
-using icu_converters::kUtf8CodePage;
+using codepage_backend::AppendDecoded;
+using codepage_backend::AppendEncoded;
+using codepage_backend::kGbkCodePage;
+using codepage_backend::kUtf8CodePage;
 
 // A Text ends at its first NUL byte, as the platform reads it.
 std::string_view UpToNul(const Text& text) { return std::string_view(text.c_str()); }
@@ -28,7 +28,7 @@ std::optional<std::u16string> Decode(std::string_view bytes, unsigned codePage) 
   std::u16string units;
   units.reserve(bytes.size() + 1);  // room for the zero unit MultiByteToUtf16 adds
   const bool converted =
-      icu_converters::IsAsciiCompatible(codePage)
+      codepage_backend::IsAsciiCompatible(codePage)
           ? ascii_runs::ConvertByRuns(bytes, AsciiMayTrail(codePage), false, units,
                                       [codePage](std::string_view run, std::u16string& out) {
                                         return AppendDecoded(run, codePage, out);
@@ -49,7 +49,7 @@ std::optional<std::string> Encode(std::u16string_view units, unsigned codePage,
   std::string bytes;
   bytes.reserve(units.size());
   const bool converted =
-      icu_converters::IsAsciiCompatible(codePage)
+      codepage_backend::IsAsciiCompatible(codePage)
           ? ascii_runs::ConvertByRuns(
                 units, false, compositeCheck, bytes,
                 [codePage, compositeCheck](std::u16string_view run, std::string& out) {
@@ -142,6 +142,23 @@ Text Utf16ToMultiByte(const ByteBuffer& buffer, unsigned codePage) {
 Text GbkToUtf8(const Text& text) { return Transcode(text, kGbkCodePage, kUtf8CodePage); }
 
 Text Utf8ToGbk(const Text& text) { return Transcode(text, kUtf8CodePage, kGbkCodePage); }
+
+Text CharsetToGbk(std::string_view bytes, const std::string& charset) {
+  std::u16string units;
+  if (!codepage_backend::AppendDecodedCharset(bytes, charset, units)) return {};
+  std::u16string_view text = units;
+  if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
+  text = text.substr(0, text.find(u'\0'));
+  std::optional<std::string> encoded = Encode(text, kGbkCodePage, true);
+  if (!encoded) return {};
+  return BeforeFirstNul(std::move(*encoded));
+}
+
+std::optional<Text> Utf8ToGbkExactly(const std::string& utf8) {
+  Text text = Utf8ToGbk(utf8);
+  if (GbkToUtf8(text) != utf8) return std::nullopt;
+  return text;
+}
 
 ByteBuffer GbkToUtf16(const Text& text, bool dropTerminator) {
   if (text.empty()) return {};

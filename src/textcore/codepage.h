@@ -1,9 +1,13 @@
-// Conversions between code page 936 (GBK), UTF-16LE byte buffers and UTF-8, on ICU.
+// Conversions between code page 936 (GBK), UTF-16LE byte buffers and UTF-8, on the platform's
+// converters (codepage_backend.h).
 // Code page numbers: 936, 65001 (UTF-8), 0 (the system's ANSI code page, 936 here).
 // Safe on any thread: converters are kept per thread.
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "textcore/text.h"
 
@@ -15,6 +19,14 @@ namespace qoravel {
 [[nodiscard]] Text Utf8ToGbk(const Text& text);
 [[nodiscard]] ByteBuffer GbkToUtf16(const Text& text, bool dropTerminator = false);
 [[nodiscard]] Text Utf16ToGbk(const ByteBuffer& buffer);
+
+// The code page 936 form of a UTF-8 name, or nothing when code page 936 cannot hold all of it:
+// the name would come back as another one, "?" in place of a character.
+[[nodiscard]] std::optional<Text> Utf8ToGbkExactly(const std::string& utf8);
+
+// The bytes read in the named charset, as code page 936 text up to its first NUL; empty when no
+// converter of that name exists here. A leading byte-order mark is dropped.
+[[nodiscard]] Text CharsetToGbk(std::string_view bytes, const std::string& charset);
 
 // The program's own Chinese literals are written in UTF-8 source: "下载成功"_gbk gives their
 // code page 936 bytes (ASCII-only literals need no suffix).

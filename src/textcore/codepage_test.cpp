@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "textcore/icu_converters.h"
+#include "textcore/codepage_backend.h"
 
 namespace qoravel {
 namespace {
@@ -153,16 +153,16 @@ TEST(CodePageTest, Utf16ToMultiByteStopsAtTheBufferEnd) {
 Text WholeGbkToUtf8(const Text& gbk) {
   std::u16string units;
   Text utf8;
-  EXPECT_TRUE(icu_converters::AppendDecoded(gbk, 936, units));
-  EXPECT_TRUE(icu_converters::AppendEncoded(units, 65001, utf8));
+  EXPECT_TRUE(codepage_backend::AppendDecoded(gbk, 936, units));
+  EXPECT_TRUE(codepage_backend::AppendEncoded(units, 65001, utf8));
   return utf8;
 }
 
 Text WholeUtf8ToGbk(const Text& utf8) {
   std::u16string units;
   Text gbk;
-  EXPECT_TRUE(icu_converters::AppendDecoded(utf8, 65001, units));
-  EXPECT_TRUE(icu_converters::AppendEncoded(units, 936, gbk));
+  EXPECT_TRUE(codepage_backend::AppendDecoded(utf8, 65001, units));
+  EXPECT_TRUE(codepage_backend::AppendEncoded(units, 936, gbk));
   return gbk;
 }
 
@@ -214,12 +214,12 @@ TEST(CodePageTest, StretchConversionOfUtf16EqualsWholeConversion) {
     }
     for (unsigned codePage : {936u, 65001u}) {
       Text whole;
-      ASSERT_TRUE(icu_converters::AppendEncoded(units, codePage, whole));
+      ASSERT_TRUE(codepage_backend::AppendEncoded(units, codePage, whole));
       ASSERT_EQ(Utf16ToMultiByte(Utf16Le(units), codePage), whole);
     }
     std::u16string decoded;
     const Text gbk = Utf16ToMultiByte(Utf16Le(units), 936);
-    ASSERT_TRUE(icu_converters::AppendDecoded(gbk, 936, decoded));
+    ASSERT_TRUE(codepage_backend::AppendDecoded(gbk, 936, decoded));
     ASSERT_EQ(GbkToUtf16(gbk, true), Utf16Le(decoded));
   }
 }

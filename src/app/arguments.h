@@ -1,0 +1,44 @@
+// The command line's words: the command, its keyword and the options, and the usage errors they
+// can give. Exit statuses: 0 for success, 1 when a message reported a failure, 2 for a usage error.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qoravel {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Arguments {
+  std::string command;                 // first word; empty for the window
+  std::vector<std::string> words;      // the words after the command (the keyword)
+  std::optional<std::string> host;     // --host HOST[:PORT]
+  std::optional<std::string> row;      // --row N, counted from 1
+  std::optional<std::string> quality;  // --quality flac|sq|hq|lq
+  std::optional<std::string> to;       // --to DIR, the save folder for this run
+  std::optional<std::string> port;     // --port P of serve-demo
+  bool help = false;                   // --help or -h
+};
+
+// Splits argv into the command, its words and the options ("--name value" or "--name=value";
+// "--" ends the options). False with a one-line explanation for an unknown option or one without
+// a value (an empty value included).
+[[nodiscard]] bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& error);
+
+// The first option given that is not among the allowed names ("--host", ...), if any.
+std::optional<std::string> UnexpectedOption(const Arguments& arguments,
+                                            std::initializer_list<std::string_view> allowed);
+
+// Prints "qoravel: " + explanation on stderr and gives the usage exit status.
+int UsageError(const std::string& explanation);
+
+// A whole number written in decimal digits only, at least `low`; numbers too long to hold
+// count as the largest one.
+std::optional<long long> ParseNumber(const std::string& text, long long low);
+
+}  // namespace qoravel

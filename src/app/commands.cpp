@@ -1,0 +1,131 @@
+#include "app/commands.h"
+
+#include <filesystem>
+#include <iterator>
+#include <limits>
+
+#include "app/console.h"
+#include "app/progress_bar.h"
+#include "app/result_table.h"
+#include "app/service.h"
+#include "app/terminal.h"
+#include "music/demo_service.h"
+#include "music/download.h"
+#include "music/search.h"
+#include "textcore/codepage.h"
+#include "ui/app_state.h"
+#include "ui/memory_window.h"
+#include "ui/save_folder.h"
+#include "ui/window_layout.h"
+
+namespace qoravel {
+namespace {
+
+// --quality names the four quality columns in their order.
+constexpr const char* kQualityNames[] = {"flac", "sq", "hq", "lq"};
+
+// Every message box of the handlers becomes one line on stderr.
+void PrintMessagesOf(MemoryWindow& window, ProgressBar* bar) {
+  window.OnMessage([bar](const ShownMessage& message) {
+    if (bar != nullptr) bar->Break();
+    PrintLine(stderr, "信息：" + GbkToUtf8(message.text));
+  });
+}
+
+// Search through the handler of 按钮_搜索, with the keyword typed into 编辑框_搜索.
+int Search(MemoryWindow& window, AppState& state, const Service& service,
+           const std::string& keyword) {
+  window.SetControlText(Control::编辑框_搜索, Utf8ToGbk(keyword));
+  SearchSongs(window, state, service.host());
+  return window.RowCount() > 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int RunSearchCommand(const Arguments& arguments) {
+  if (arguments.words.size() != 1)
+    return UsageError("search 需要一个关键词：qoravel search 关键词");
+  Service service;
+  if (!service.Open(arguments)) return kExitFailure;
+  MemoryWindow window;
+  AppState state;
+  PrintMessagesOf(window, nullptr);
+  const int status = Search(window, state, service, arguments.words[0]);
+  PrintRows(window, IsTerminal(StandardStream::kOutput));
+  return status;
+}
+
+int RunDownloadCommand(const Arguments& arguments) {
+  if (arguments.words.size() != 1) {
+    return UsageError(
+        "download 需要一个关键词：qoravel download 关键词 --row N --quality flac|sq|hq|lq");
+  }
+  if (!arguments.row) return UsageError("download 需要 --row N（从 1 数起）");
+  const std::optional<long long> row = ParseNumber(*arguments.row, 1);
+  if (!row) return UsageError("--row 需要从 1 起的整数，而不是 " + *arguments.row);
+  if (!arguments.quality) return UsageError("download 需要 --quality flac|sq|hq|lq");
+  int column = -1;
+  for (int i = 0; i < static_cast<int>(std::size(kQualityNames)); ++i) {
+    if (*arguments.quality == kQualityNames[i]) column = kFirstQualityColumn + i;
+  }
+  if (column < 0)
+    return UsageError("--quality 只能是 flac、sq、hq 或 lq，而不是 " + *arguments.quality);
+
+  AppState state;
+  if (arguments.to) {
+    // For this run only: nothing is written to the settings file.
+    const std::string folder = std::filesystem::absolute(*arguments.to).lexically_normal().string();
+    const std::optional<Text> gbkFolder = Utf8ToGbkExactly(folder);
+    if (!gbkFolder) return UsageError("--to 的文件夹名含有无法表示的字符：" + *arguments.to);
+    state.saveFolder = *gbkFolder;
+    if (state.saveFolder.size() > 1 && state.saveFolder.back() == '/') state.saveFolder.pop_back();
+  }
+
+  Service service;
+  if (!service.Open(arguments)) return kExitFailure;
+  MemoryWindow window;
+  const bool terminal = IsTerminal(StandardStream::kError);
+  ProgressBar bar;
+  PrintMessagesOf(window, terminal ? &bar : nullptr);
+  if (arguments.to) {
+    window.SetControlText(Control::编辑框_保存, state.saveFolder);
+  } else {
+    LoadSaveFolder(state, window);
+  }
+  if (Search(window, state, service, arguments.words[0]) != kExitSuccess) return kExitFailure;
+  // A number beyond the list selects no row.
+  window.SelectRow(*row > std::numeric_limits<int>::max() ? -1 : static_cast<int>(*row - 1));
+  DownloadProgress progress;
+  if (terminal)
+    progress = [&bar](std::int64_t received, std::int64_t total) { bar.Update(received, total); };
+  StartDownload(window, state, column, progress);
+  WaitForDownloads();
+  for (const ShownMessage& message : window.Messages()) {
+    if (message.text == "下载成功"_gbk) return kExitSuccess;
+  }
+  return kExitFailure;
+}
+
+int RunServeDemoCommand(const Arguments& arguments) {
+  if (!arguments.words.empty())
+    return UsageError("serve-demo 不接受其他词：qoravel serve-demo [--port P]");
+  std::optional<long long> port = 0;
+  if (arguments.port) port = ParseNumber(*arguments.port, 0);
+  constexpr long long kHighestPort = 65535;
+  if (!port || *port > kHighestPort)
+    return UsageError("--port 需要 0 到 65535 之间的整数，而不是 " + *arguments.port);
+  // Held before the server's threads start, so that only the wait below receives a stop.
+  StopRequests stop;
+  stop.Hold();
+  DemoService demo;
+  if (!demo.Start(static_cast<int>(*port))) {
+    PrintLine(stderr, "qoravel: 演示服务无法在端口 " + std::to_string(*port) + " 上启动");
+    return kExitFailure;
+  }
+  PrintLine(stdout, "演示服务：http://" + demo.host() + "/（Ctrl+C 结束）");
+  stop.Wait();
+  demo.Stop();
+  return kExitSuccess;
+}
+
+}  // namespace qoravel

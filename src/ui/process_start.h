@@ -1,0 +1,14 @@
+// What the window program asks of the platform as it starts: its own folder as the current
+// directory, and whether a display exists to open a window on. Main thread, before the window.
+#pragma once
+
+namespace qoravel {
+
+// The program's own folder becomes the current directory; a failure changes nothing.
+void EnterProgramDirectory();
+
+// Whether the window toolkit has a display to use: an explicit platform choice
+// (QT_QPA_PLATFORM), an X display or a Wayland display.
+[[nodiscard]] bool HasDisplay();
+
+}  // namespace qoravel

@@ -1,0 +1,30 @@
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "textcore/codepage.h"
+#include "ui/process_start.h"
+#include "ui/settings.h"
+
+namespace qoravel {
+namespace {
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+void EnterProgramDirectory() {
+  const std::string directory = GbkToUtf8(ProgramDirectory());
+  if (chdir(directory.empty() ? "/" : directory.c_str()) != 0) {
+    // The program still runs; only relative paths would differ, and it uses none.
+  }
+}
+
+bool HasDisplay() {
+  return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace qoravel
