@@ -3,6 +3,8 @@
 // Every operation may be called from any thread; none reports a failure.
 #pragma once
 
+#include <cstdint>
+
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -20,6 +22,23 @@ enum class Menu { 菜单 };
 
 inline constexpr int kIconError = 16;
 inline constexpr int kIconInformation = 64;
+
+// A download's progress, for a window that shows it: a call when it starts (received 0), calls as
+// bytes arrive, and a last one with done set when it has ended, whatever the outcome.
+struct DownloadStatus {
+  int id = 0;     // the same in every call about one download
+  Text songName;  // "singer - song name", as the row shows them
+  std::int64_t received = 0;
+  std::int64_t total = -1;  // -1 while the length is unknown
+  bool done = false;
+};
+
+// What a window may add to the outcome box of a download ("下载成功" / "下载失败").
+struct DownloadOutcome {
+  Text songName;   // "singer - song name", so that two boxes at once are told apart
+  Text savedPath;  // the saved file's full path, after a success
+  Text reason;  // why it failed, in the user's words ("HTTP 404", "连接被拒绝"), after a failure
+};
 
 struct CursorPoint {
   int x = 0;
@@ -42,6 +61,15 @@ class WindowOps {
   virtual void ShowPopupMenu(Menu menu, int x, int y) = 0;
   virtual CursorPoint CursorPosition() = 0;
   virtual void ProcessPendingMessages() = 0;
+
+  // Additions for windows that can show more than the message boxes; by default they show only
+  // what the boxes show. Called on download workers.
+  virtual void ShowDownloadStatus(const DownloadStatus& status) { (void)status; }
+  // The outcome box: text and icon as ShowMessage, with the outcome beside them.
+  virtual void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
+    (void)outcome;
+    ShowMessage(text, icon);
+  }
 };
 
 }  // namespace qoravel
