@@ -8,7 +8,6 @@
 // `qoravel download` is also run whole (process start and search included) for its memory.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,11 +39,16 @@ constexpr std::size_t kChunk = 256 * 1024;
 struct ChildResult {
   int status = -1;
   double seconds = 0;  // as the child reports it, or wall time
-  long peakKib = 0;    // ru_maxrss of the child
+  long peakKib = 0;    // the child's own peak resident size
   std::string output;
 };
 
-ChildResult RunChild(const std::vector<std::string>& args) {
+// Runs the program through the peak_rss launcher, so that its peak is its own (see peak_rss.cpp).
+ChildResult RunChild(const std::vector<std::string>& programArgs) {
+  const TempDir scratch;
+  const std::string peakFile = (scratch.path() / "peak").string();
+  std::vector<std::string> args{QORAVEL_PEAK_RSS, peakFile};
+  args.insert(args.end(), programArgs.begin(), programArgs.end());
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) std::abort();
   posix_spawn_file_actions_t actions;
@@ -66,12 +70,13 @@ ChildResult RunChild(const std::vector<std::string>& args) {
     result.output.append(buffer, n);
   ::close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
+  ::waitpid(child, &status, 0);
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.peakKib = usage.ru_maxrss;
+  std::FILE* peak = std::fopen(peakFile.c_str(), "r");
+  if (peak == nullptr || std::fscanf(peak, "%ld", &result.peakKib) != 1) std::abort();
+  std::fclose(peak);
   return result;
 }
 
@@ -130,6 +135,29 @@ struct Rounds {
   }
 };
 
+// One small search answer: the whole program against curl fetching the same address.
+void MeasureSearch(LoopbackServer& server, qoravel::bench::FigureFile& figures) {
+  constexpr int kSearchRounds = 11;
+  const std::string url =
+      server.Url("/music/search/wy/1?format=json&sign=7e2d49b1c08f365ad4e91b7c2f06a835&keyword=1");
+  Rounds program, curl;
+  for (int round = 0; round < kSearchRounds; ++round) {
+    ChildResult ours = RunChild({QORAVEL_EXECUTABLE, "search", "1", "--host", server.host()});
+    if (ours.status != 0) std::fprintf(stderr, "qoravel search failed\n");
+    program.Add(ours.seconds, ours.peakKib);
+    ChildResult theirs = RunChild({"curl", "-s", url});
+    if (theirs.status != 0) std::fprintf(stderr, "curl failed\n");
+    curl.Add(theirs.seconds, theirs.peakKib);
+  }
+  for (auto [name, key, rounds] :
+       {std::tuple{"qoravel search", "program", &program}, {"curl", "curl", &curl}}) {
+    std::printf("  search  %-22s %10.4f %21.1f MB\n", name, rounds->Median(),
+                rounds->peakKib / 1024.0);
+    figures.Add(std::string("search.") + key + ".seconds", rounds->Median());
+    figures.Add(std::string("search.") + key + ".peak_mb", rounds->peakKib / 1024.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,5 +208,6 @@ int main(int argc, char** argv) {
     std::printf("%6ld MB  worker throughput / curl: %.1f %%\n", mb,
                 100.0 * curl.Median() / worker.Median());
   }
+  MeasureSearch(server, figures);
   return 0;
 }

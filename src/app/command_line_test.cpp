@@ -262,6 +262,21 @@ TEST(CommandLineUsageTest, BadArgumentsGetOneLineAndStatusTwo) {
   EXPECT_EQ(RunQoravel({"--help"}).status, 0);
 }
 
+TEST(CommandLineWindowTest, AMissingWindowLibraryIsReportedNotACrash) {
+  TempDir programDir;
+  const std::filesystem::path program = programDir.path() / "qoravel";
+  std::filesystem::copy_file(QORAVEL_EXECUTABLE, program);
+  const Outcome outcome = RunQoravel({}, {{"QT_QPA_PLATFORM", "offscreen"}}, program.string());
+  EXPECT_EQ(outcome.status, 1);
+  const std::vector<std::string> lines = Lines(outcome.err);
+  ASSERT_EQ(lines.size(), 1u)
+      << outcome.err;  // no service is started for a window that cannot open
+  EXPECT_TRUE(Matches(R"(qoravel: the window cannot be opened \(.*libqoravel-qt\.so.*\); )"
+                      R"(use the command line instead: qoravel search KEYWORD)",
+                      lines[0]))
+      << lines[0];
+}
+
 TEST(CommandLineServeDemoTest, ServesUntilTerminated) {
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
@@ -279,6 +294,11 @@ TEST(CommandLineServeDemoTest, ServesUntilTerminated) {
   const Outcome search = RunQoravel({"search", "--host", address, "苏晚晴"});
   EXPECT_EQ(search.status, 0);
   EXPECT_EQ(Lines(search.out).size(), 3u);
+  // A command never loads the window toolkit, even after serving a search.
+  const std::string maps = TempDir::ReadFile("/proc/" + std::to_string(child) + "/maps");
+  EXPECT_NE(maps.find("libcurl"), std::string::npos);
+  EXPECT_EQ(maps.find("libQt6"), std::string::npos);
+  EXPECT_EQ(maps.find("libqoravel-qt"), std::string::npos);
   ::kill(child, SIGTERM);
   EXPECT_EQ(Reap(child), 0);
   ::close(out[0]);

@@ -7,15 +7,16 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/service.h"
+#include "app/window_front_end.h"
 #include "music/download.h"
 #include "music/search.h"
-#include "qt/startup.h"
 
 namespace qoravel {
 namespace {
 
 int RunWindow(const Arguments& arguments, int argc, char** argv) {
   if (!arguments.words.empty()) return UsageError("多余的词：" + arguments.words.front());
+  if (std::optional<int> status = PrepareMainWindow()) return *status;
   Service service;
   if (!service.Open(arguments)) return kExitFailure;
   AppState state;
@@ -24,7 +25,7 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   handlers.qualityChosen = [&](WindowOps& window, int column) {
     StartDownload(window, state, column);
   };
-  return RunMainWindow(argc, argv, state, handlers);
+  return OpenMainWindow(argc, argv, state, handlers);
 }
 
 int RunSearch(const Arguments& arguments, int, char**) { return RunSearchCommand(arguments); }

@@ -14,7 +14,6 @@
 namespace qoravel {
 namespace {
 
-constexpr char kUseTheCommandLine[] = "use the command line instead: qoravel search KEYWORD";
 
 // Qt ends the process inside QApplication's constructor when the display cannot be reached.
 // While the application is set up its messages are held back, and a fatal one becomes one line.
@@ -51,8 +50,7 @@ void ReleaseHeldMessages(QtMessageHandler previous) {
 int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& handlers) {
   EnterProgramDirectory();
   if (!HasDisplay()) {
-    std::fprintf(stderr, "qoravel: no display to open the window on (DISPLAY is not set); %s\n",
-                 kUseTheCommandLine);
+    ReportNoDisplay();
     return -1;
   }
 

@@ -11,4 +11,10 @@ void EnterProgramDirectory();
 // (QT_QPA_PLATFORM), an X display or a Wayland display.
 [[nodiscard]] bool HasDisplay();
 
+// What every message about a window that cannot open ends with.
+inline constexpr char kUseTheCommandLine[] = "use the command line instead: qoravel search KEYWORD";
+
+// One line on stderr: there is no display, and the command line is the way instead.
+void ReportNoDisplay();
+
 }  // namespace qoravel

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "textcore/codepage.h"
@@ -21,6 +22,11 @@ void EnterProgramDirectory() {
   if (chdir(directory.empty() ? "/" : directory.c_str()) != 0) {
     // The program still runs; only relative paths would differ, and it uses none.
   }
+}
+
+void ReportNoDisplay() {
+  std::fprintf(stderr, "qoravel: no display to open the window on (DISPLAY is not set); %s\n",
+               kUseTheCommandLine);
 }
 
 bool HasDisplay() {

@@ -1,0 +1,54 @@
+// The Qt window set lives in libqoravel-qt.so beside the program and is loaded only here, so
+// that the command line starts without loading or relocating Qt.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/arguments.h"
+#include "app/window_front_end.h"
+#include "qt/window_library.h"
+#include "textcore/codepage.h"
+#include "ui/files.h"
+#include "ui/process_start.h"
+
+namespace qoravel {
+namespace {
+
+constexpr char kLibraryName[] = "libqoravel-qt.so";
+constexpr int kExitNoDisplay = 255;  // -1, as the window itself ends without a display
+
+std::string LibraryPath() {
+  std::string path = GbkToUtf8(ProgramFilePath());
+  path.resize(path.rfind(kPathSeparator) + 1);
+  return path + kLibraryName;
+}
+
+int ReportUnloadable(const char* reason) {
+  std::fprintf(stderr, "qoravel: the window cannot be opened (%s); %s\n", reason,
+               kUseTheCommandLine);
+  return kExitFailure;
+}
+
+// The library's entry, once loaded; the library stays loaded for the rest of the process.
+OpenWindowFunction openWindow = nullptr;
+
+}  // namespace
+
+std::optional<int> PrepareMainWindow() {
+  if (!HasDisplay()) {
+    ReportNoDisplay();
+    return kExitNoDisplay;
+  }
+  void* library = ::dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return ReportUnloadable(::dlerror());
+  openWindow = reinterpret_cast<OpenWindowFunction>(::dlsym(library, kOpenWindowSymbol));
+  if (openWindow == nullptr) return ReportUnloadable(::dlerror());
+  return std::nullopt;
+}
+
+int OpenMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& handlers) {
+  return openWindow(argc, argv, &state, &handlers);
+}
+
+}  // namespace qoravel
