@@ -2,7 +2,9 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +22,12 @@ struct ConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Labels pages use for the Simplified Chinese code page. ICU reads "gb2312" and its aliases as
+// the strict EUC-CN table, which garbles the GBK characters such pages hold in practice, so
+// every one of them is read as code page 936, as browsers do.
+constexpr const char* kCodePage936Labels[] = {"gb2312",  "gbk",       "x-gbk",     "csgb2312",
+                                              "chinese", "iso-ir-58", "gb_2312-80"};
 
 std::optional<std::u16string> ToUnits(UConverter* converter, std::string_view bytes) {
   std::u16string units;
@@ -55,9 +63,20 @@ ByteBuffer LittleEndianBytes(std::u16string_view units) {
 
 }  // namespace
 
+Text IcuCharsetName(const Text& label) {
+  Text lower = label;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* gbkLabel : kCodePage936Labels) {
+    if (lower == gbkLabel) return "windows-936-2000";
+  }
+  if (lower == "gb18030") return "gb18030";
+  return label;
+}
+
 Text DecodeCharset(std::string_view bytes, const Text& charset) {
   UErrorCode status = U_ZERO_ERROR;
-  ConverterHandle converter(ucnv_open(charset.c_str(), &status));
+  ConverterHandle converter(ucnv_open(IcuCharsetName(charset).c_str(), &status));
   if (U_FAILURE(status) || !converter) return {};
   std::optional<std::u16string> units = ToUnits(converter.get(), bytes);
   if (!units) return {};

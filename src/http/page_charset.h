@@ -15,7 +15,13 @@ namespace qoravel {
 // of pageText itself.
 void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body);
 
-// The bytes read in the named charset (any name or alias ICU knows, case-insensitive), as code
+// The ICU converter name for a page's charset label: the labels of the Simplified Chinese code
+// page (gb2312, gbk, x-gbk, csgb2312, chinese, iso-ir-58, gb_2312-80) name code page 936 and
+// "gb18030" names GB 18030, in any case; any other label is passed on as it is.
+[[nodiscard]] Text IcuCharsetName(const Text& label);
+
+// The bytes read in the named charset (resolved by IcuCharsetName, else any name or alias ICU
+// knows, case-insensitive), as code
 // page 936 text up to its first NUL; empty when ICU knows no such charset. A leading byte-order
 // mark is dropped.
 [[nodiscard]] Text DecodeCharset(std::string_view bytes, const Text& charset);
