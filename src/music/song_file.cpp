@@ -83,11 +83,25 @@ bool PartialFile::Write(const char* data, std::size_t size) {
   return fd_ >= 0 && WriteAll(fd_, data, size);
 }
 
+// True when no file stands at path, or the one there could be opened for writing and no other
+// program holds it locked: a rename would otherwise replace a file its owner protected.
+// REQUIRES: the returned descriptor (or -1) is closed by the caller after the rename, so that the
+// lock is held until then.
+bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
+  heldFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (heldFd < 0) return errno == ENOENT;
+  return ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
+}
+
 bool PartialFile::Commit() {
   if (fd_ < 0) return false;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!closed || ::rename(partialPath_.c_str(), finalPath_.c_str()) != 0) {
+  int finalFd = -1;
+  const bool replaceable = closed && FinalFileMayBeReplaced(finalPath_, finalFd);
+  const bool renamed = replaceable && ::rename(partialPath_.c_str(), finalPath_.c_str()) == 0;
+  if (finalFd >= 0) ::close(finalFd);
+  if (!renamed) {
     Discard();
     return false;
   }
