@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,9 +89,12 @@ bool PartialFile::Write(const char* data, std::size_t size) {
 // REQUIRES: the returned descriptor (or -1) is closed by the caller after the rename, so that the
 // lock is held until then.
 bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
+  heldFd = -1;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (S_ISLNK(info.st_mode)) return true;  // the rename replaces the link, never its target
   heldFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (heldFd < 0) return errno == ENOENT;
-  return ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
+  return heldFd >= 0 && ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
 }
 
 bool PartialFile::Commit() {
