@@ -5,6 +5,7 @@
 // Input: one byte choosing an extra code page, then the bytes.
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>
 
 #include <memory>
@@ -32,6 +33,28 @@ UConverter* Converter(const char* name) {
 
 UConverter* Gbk() {
   static UConverter* const converter = Converter("windows-936-2000");
+  return converter;
+}
+
+// Substitutes every character the code page lacks, default-ignorable ones too, as the platform
+// does (ICU's own substitute callback drops those).
+void SubstituteEveryUnmapped(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
+                             UChar32, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;
+  *error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, error);
+}
+
+// Code page 936 for encoding as the platform encodes: best-fit (ICU's fallback) mappings on.
+UConverter* GbkEncoder() {
+  static UConverter* const converter = [] {
+    UConverter* opened = Converter("windows-936-2000");
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setFallback(opened, true);
+    ucnv_setFromUCallBack(opened, &SubstituteEveryUnmapped, nullptr, nullptr, nullptr, &error);
+    if (U_FAILURE(error)) std::abort();
+    return opened;
+  }();
   return converter;
 }
 
@@ -119,7 +142,7 @@ const std::vector<std::string>& RoundTripCharacters() {
         const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
         const std::u16string units = WholeDecode(Gbk(), pair);
         if (units.size() != 1 || units[0] == 0xFFFD || HasCombiningMark(units)) continue;
-        if (WholeEncode(Gbk(), units) == pair) found.push_back(pair);
+        if (WholeEncode(GbkEncoder(), units) == pair) found.push_back(pair);
       }
     }
     return found;
@@ -158,7 +181,7 @@ void CheckGbkInput(std::string_view bytes) {
 void CheckUtf8Input(std::string_view bytes) {
   const auto text = HeapText(bytes);
   const std::u16string units = WholeDecode(Utf8(), bytes);
-  FUZZ_CHECK(qoravel::Utf8ToGbk(*text) == WholeEncode(Gbk(), units));
+  FUZZ_CHECK(qoravel::Utf8ToGbk(*text) == WholeEncode(GbkEncoder(), units));
   FUZZ_CHECK(qoravel::MultiByteToUtf16(*text) ==
              (bytes.empty() ? ByteBuffer() : LittleEndian(units, true)));
 }
@@ -166,7 +189,7 @@ void CheckUtf8Input(std::string_view bytes) {
 void CheckUtf16Input(std::string_view bytes) {
   const ByteBuffer buffer = ExactBuffer(bytes);
   const std::u16string units = UnitsUpToZero(bytes);
-  const Text gbk = BeforeNul(WholeEncode(Gbk(), units));
+  const Text gbk = BeforeNul(WholeEncode(GbkEncoder(), units));
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 936) == gbk);
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 0) == gbk);
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 65001) == BeforeNul(WholeEncode(Utf8(), units)));

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "textcore/codepage.h"
+#include "textcore/url_encode.h"
 
 namespace qoravel {
 
@@ -91,7 +92,7 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchPr
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return result;
   std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Accept: */*"));
-  const std::string url = GbkToUtf8(address);
+  const std::string url = EscapeAddress(GbkToUtf8(address));
   Transfer transfer{&sink, &progress};
 
   CURL* handle = easy.get();

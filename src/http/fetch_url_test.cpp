@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "testing/loopback_server.h"
+#include "textcore/codepage.h"
 
 namespace qoravel {
 namespace {
@@ -34,7 +35,7 @@ class FetchUrlTest : public ::testing::Test {
                              std::lock_guard lock(mutex_);
                              requests_.push_back(request);
                            }
-                           if (request.path == "/song")
+                           if (request.path == "/song" || request.path == "/a b/歌")
                              response.set_content("song bytes", "audio/mpeg");
                            if (request.path == "/old") response.set_redirect("/song", 302);
                            if (request.path == "/missing") {
@@ -69,6 +70,17 @@ TEST_F(FetchUrlTest, SendsTheDownloadRequestOfTheProgram) {
   EXPECT_EQ(request.get_header_value("Accept"), "*/*");
   EXPECT_EQ(request.get_header_value("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
   EXPECT_FALSE(request.has_header("Cookie"));
+}
+
+TEST_F(FetchUrlTest, EscapesBlanksAndNonAsciiBytesOfTheAddress) {
+  const FetchResult result = FetchUrlTo(server_.Url("/a b/") + "歌?k=歌 x"_gbk,
+                                        [](const char*, std::size_t) { return true; });
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.bytes, 10);
+  EXPECT_EQ(LastRequest().path, "/a b/歌");  // the server reads the escapes back
+  EXPECT_EQ(LastRequest().get_param_value("k"), "歌 x");
+  EXPECT_EQ(LastRequest().target, "/a%20b/%E6%AD%8C?k=%E6%AD%8C%20x");
 }
 
 TEST_F(FetchUrlTest, FollowsRedirectsAndReportsTheFinalAnswer) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "testing/raw_http_server.h"
@@ -76,7 +78,14 @@ TEST(HttpRequestTest, BuildsTheHeaderBlockAfterTheCallersLines) {
   };
   const Case cases[] = {
       {"user-agent: X", {}, "user-agent: X\r\n" + without({"User-Agent"})},
-      {"content-type: text/plain", {}, "content-type: text/plain\r\n" + kDefaultLines},
+      // One line per name, the later value in the place of the first: the default Content-Type
+      // line replaces the value of the caller's own, which the case-sensitive search missed.
+      {"content-type: text/plain",
+       {},
+       "content-type: application/x-www-form-urlencoded\r\n" + without({"Content-Type"})},
+      {"X-A: 1\r\nX-A: 2", {}, "X-A: 2\r\n" + kDefaultLines},
+      {"X-A: 1\r\nX-B: 3\r\nx-a:  4", {}, "X-A:  4\r\nX-B: 3\r\n" + kDefaultLines},
+      {"X-A: 1\r\nX-B: 3\r\nX-A:", {}, "X-B: 3\r\n" + kDefaultLines},  // empty: removed
       {"Content-Type:x", {}, "Content-Type:x\r\n" + without({"Content-Type"})},
       {"X-Note: Accept: none", {}, "X-Note: Accept: none\r\n" + without({"Accept"})},
       {"X-A: 1\r\nX-B: 2", {}, "X-A: 1\r\nX-B: 2\r\n" + kDefaultLines},
@@ -162,8 +171,99 @@ TEST(HttpRequestTest, FollowsRedirectsAndReportsTheFinalResponse) {
   std::vector<RecordedRequest> requests = site.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].RequestLine(), "GET /final HTTP/1.1");
-  // The cookie set on the way is not sent on: libcurl's cookie engine stays off.
+  // Without cookies supplied, cookie handling is off: the cookie set on the way is not sent on.
   EXPECT_EQ(requests[1].HeaderBlock(), site.Host() + kDefaultLines);
+}
+
+TEST(HttpRequestTest, CookiesSetOnTheWayGoOutOnTheNextHop) {
+  struct Case {
+    Text cookies;
+    Text extraHeaders;
+    std::string cookieLine;  // on the second request, after the default lines
+  };
+  const Case cases[] = {
+      {"", "", "Cookie: s=1\r\n"},
+      {"a=1; s=0", "", "Cookie: s=1; a=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    Site site({{"/start", HttpReply("HTTP/1.1 302 Found",
+                                    "Set-Cookie: s=1; Path=/\r\nLocation: /final\r\n", "moved")},
+               {"/final", HttpReply("HTTP/1.1 200 OK", "", "done")}});
+    Text cookies = c.cookies;
+    EXPECT_EQ(HttpRequest(site.Url("/start"), {.cookies = &cookies}), "done");
+    std::vector<RecordedRequest> requests = site.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].HeaderBlock(), site.Host() + kDefaultLines + c.cookieLine) << c.cookies;
+  }
+  // A cookie stays with the host that set it: another host named for the same server gets none.
+  Site target;
+  const std::string elsewhere = "http://localhost:" + target.Proxy().substr(10) + "/final";
+  Site site({{"/start", HttpReply("HTTP/1.1 302 Found",
+                                  "Set-Cookie: s=1\r\nLocation: " + elsewhere + "\r\n", "")}});
+  Text cookies;
+  EXPECT_EQ(HttpRequest(site.Url("/start"), {.cookies = &cookies}), "ok");
+  EXPECT_EQ(target.OnlyRequest().RequestLine(), "GET /final HTTP/1.1");
+  EXPECT_EQ(target.OnlyRequest().head.find("Cookie"), std::string::npos);
+}
+
+TEST(HttpRequestTest, HeaderBlocksReachTheCallerWithCrLfEnds) {
+  const std::string normalised =
+      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: z=9\r\nLocation: /lf\r\n\r\n";
+  for (const std::string answer :
+       {"HTTP/1.1 200 OK\nContent-Length: 2\nSet-Cookie: z=9\nLocation: /lf\n\nok",
+        "HTTP/1.1 200 OK\r\nContent-Length: 2\nSet-Cookie: z=9\r\nLocation: /lf\n\r\nok"}) {
+    Site site({{"/", answer}});
+    Text status, headers, location, newCookies;
+    EXPECT_EQ(HttpRequest(site.Url(), {.newCookies = &newCookies,
+                                       .responseHeaders = &headers,
+                                       .location = &location,
+                                       .statusText = &status}),
+              "ok");
+    EXPECT_EQ(status, "200 OK");
+    EXPECT_EQ(headers, normalised);
+    EXPECT_EQ(location, "/lf");
+    EXPECT_EQ(newCookies, "z=9");
+  }
+}
+
+TEST(HttpRequestTest, EscapesBlanksAndNonAsciiBytesOfTheAddress) {
+  const std::pair<Text, std::string> cases[] = {
+      {"/a b", "/a%20b"},
+      {"/p?q=a b", "/p?q=a%20b"},
+      {"/歌?k=歌"_gbk, "/%E6%AD%8C?k=%E6%AD%8C"},
+      {"/%e6%ad%8c?x=%20&y=\"<>", "/%e6%ad%8c?x=%20&y=\"<>"},  // nothing else is re-encoded
+      {"/a b#frag ment", "/a%20b"},
+  };
+  for (const auto& [rest, object] : cases) {
+    Site site;
+    Text status;
+    EXPECT_EQ(HttpRequest(site.Url("") + rest, {.statusText = &status}), "ok") << rest;
+    EXPECT_EQ(status, "200 OK");
+    EXPECT_EQ(site.OnlyRequest().RequestLine(), "GET " + object + " HTTP/1.1") << rest;
+  }
+}
+
+// The time-out is the behaviour under test: a body that stops must end about t seconds after
+// its last byte. The bound leaves 0.5 s for a loaded machine; the idle check itself wakes every
+// 50 ms.
+TEST(HttpRequestTest, ABodyThatStopsEndsSoonAfterTheTimeOut) {
+  RawHttpServer server([](const RecordedRequest&) {
+    return ScriptedReply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1234567",
+                         .then = ScriptedReply::Then::kStall};
+  });
+  for (const int seconds : {1, 3}) {
+    Text status;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpRequest(server.Url(), {.timeoutSeconds = seconds, .statusText = &status}),
+              "1234567");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status, "713 读取数据失败!"_gbk);
+    EXPECT_GT(took.count(), seconds - 0.1);
+    EXPECT_LT(took.count(), seconds + 0.5);
+    RecordProperty("idle_" + std::to_string(seconds) + "s_took_ms",
+                   std::to_string(static_cast<int>(took.count() * 1000)));
+    std::printf("time-out %d s: ended after %.3f s\n", seconds, took.count());
+  }
 }
 
 TEST(HttpRequestTest, StopsAtTheRedirectWhenAsked) {

@@ -17,8 +17,14 @@ namespace qoravel {
 void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body,
                         const MessagePump& pump);
 
-// The bytes read in the named charset (any name or alias the platform knows, case-insensitive), as
-// code page 936 text up to its first NUL; empty when no such charset is known. A leading byte-order
+// The charset a page's label names: the labels of the Simplified Chinese code page (gb2312, gbk,
+// x-gbk, csgb2312, chinese, iso-ir-58, gb_2312-80) name code page 936 ("gbk") and "gb18030"
+// names GB 18030, in any case; any other label is passed on as it is.
+[[nodiscard]] Text PageCharsetName(const Text& label);
+
+// The bytes read in the charset the label names (PageCharsetName, else any name or alias the
+// platform knows, case-insensitive), as code page 936 text up to its first NUL; empty when no
+// such charset is known. A leading byte-order
 // mark is dropped.
 [[nodiscard]] Text DecodeCharset(std::string_view bytes, const Text& charset);
 

@@ -60,6 +60,21 @@ TEST(ConvertPageCharsetTest, RunsThePumpOnceWhenThePatternRan) {
   EXPECT_EQ(pumped, 2);
 }
 
+TEST(DecodeCharsetTest, ReadsTheLabelsOfTheChineseCodePageAsCodePage936) {
+  const Text gbk = "喆镕中€"_gbk;  // characters GBK holds and the strict GB 2312 table lacks
+  for (const Text label :
+       {"gb2312", "GB2312", "gbk", "x-gbk", "csGB2312", "chinese", "iso-ir-58", "GB_2312-80"}) {
+    EXPECT_EQ(PageCharsetName(label), "gbk") << label;
+    EXPECT_EQ(DecodeCharset(gbk, label), gbk) << label;
+  }
+  EXPECT_EQ(PageCharsetName("GB18030"), "gb18030");
+  // GB 18030 reaches past code page 936: its four-byte Hangul syllable becomes "?".
+  EXPECT_EQ(DecodeCharset("\x83\x36\x84\x33" + "中"_gbk, "GB18030"), "?" + "中"_gbk);
+  EXPECT_EQ(PageCharsetName("utf-8"), "utf-8");
+  // A page labelled in capitals is decoded, and reads the same as its bytes.
+  EXPECT_EQ(Convert("<meta charset=GB2312>" + gbk), "<meta charset=GB2312>" + gbk);
+}
+
 TEST(DecodeCharsetTest, UsesAnyNameIcuKnows) {
   struct Case {
     std::string bytes;

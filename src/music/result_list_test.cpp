@@ -140,16 +140,42 @@ TEST_F(FillResultListTest, WhitespaceBeforeHqOrLqRunsTheValueOn) {
   EXPECT_EQ(row[6], kTwo.lq);
 }
 
-// An answer on which the engine would run away counts as a pattern that cannot run.
-TEST_F(FillResultListTest, ARunawayAnswerReportsThePatternFailure) {
-  window_.InsertRow();
-  Text answer;
-  for (int i = 0; i < 20000; ++i) answer += "\"SongName\":\"x\",\"Artist\":\"y\",";
-  EXPECT_EQ(Fill(answer), 0);
-  EXPECT_EQ(window_.RowCount(), 0);
-  ASSERT_EQ(window_.Messages().size(), 1u);
-  EXPECT_EQ(window_.Messages()[0].text, "正则创建失败，请检查正则表达式语句是否有误！"_gbk);
-  EXPECT_EQ(window_.Messages()[0].icon, kIconError);
+// Answers on which the engine runs into its bound hold no song record the pattern could take:
+// they get the no-match message, not the message for a pattern the engine refuses.
+TEST_F(FillResultListTest, ARunawayAnswerWithoutRecordsIsNoMatch) {
+  auto withoutLq = [](const Song& song) {
+    Text record = Record(song);
+    const std::size_t lq = record.find(",\"LqUrl\"");
+    return record.erase(lq, record.size() - 1 - lq);  // keeps the closing brace
+  };
+  auto spacedHq = [](const Song& song) {
+    Text record = Record(song);
+    return record.replace(record.find(",\"HqUrl\""), 1, ", ");
+  };
+  Text endless;
+  for (int i = 0; i < 20000; ++i) endless += "\"SongName\":\"x\",\"Artist\":\"y\",";
+  const std::vector<Text> answers = {
+      Answer({withoutLq(kOne), withoutLq(kTwo), withoutLq(kOne), withoutLq(kTwo), withoutLq(kOne)}),
+      Answer({spacedHq(kOne), spacedHq(kTwo), spacedHq(kOne)}),
+      endless,
+  };
+  for (const Text& answer : answers) {
+    MemoryWindow window;
+    window.InsertRow();
+    EXPECT_EQ(FillResultList(window, state_, answer), 0) << answer.size();
+    EXPECT_EQ(window.RowCount(), 0);
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_EQ(window.Messages()[0].text, "匹配失败，请检检查正则语句是否有误，数量：0"_gbk);
+    EXPECT_EQ(window.Messages()[0].icon, kIconError);
+  }
+}
+
+TEST_F(FillResultListTest, RowsFoundBeforeTheEnginesBoundStand) {
+  Text endless;
+  for (int i = 0; i < 20000; ++i) endless += "\"SongName\":\"x\",\"Artist\":\"y\",";
+  EXPECT_EQ(Fill(Answer({Record(kOne), Record(kTwo)}) + endless), 2);
+  EXPECT_EQ(Rows(window_), (std::vector<Row>{RowOf(kOne), RowOf(kTwo)}));
+  EXPECT_TRUE(window_.Messages().empty());
 }
 
 TEST(ReplacePairsTest, AppliesThePairsInTurn) {

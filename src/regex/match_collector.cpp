@@ -67,6 +67,13 @@ std::optional<MatchSetup> CreateMatchSetup() {
   return setup;
 }
 
+// The errors of a match attempt that ran into one of the bounds set in CreateMatchSetup.
+bool IsLimit(int result) {
+  return result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT ||
+         result == PCRE2_ERROR_HEAPLIMIT || result == PCRE2_ERROR_JIT_STACKLIMIT ||
+         result == PCRE2_ERROR_NOMEMORY;
+}
+
 // The offset just past the UTF-8 character that begins at offset.
 std::size_t NextCharacter(std::string_view text, std::size_t offset) {
   ++offset;
@@ -98,7 +105,10 @@ std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::stri
     const int result = pcre2_match(code.get(), subject, subjectUtf8.size(), start, options,
                                    data.get(), setup->context.get());
     if (result == PCRE2_ERROR_NOMATCH) break;
-    if (result < 0) return std::nullopt;  // a limit was reached, or the subject is not UTF-8
+    // A runaway subject stops the scan at the engine's bound: the matches found before it
+    // stand. A subject that is not UTF-8 cannot be run at all.
+    if (IsLimit(result)) break;
+    if (result < 0) return std::nullopt;
     // The subject was checked in full by the first attempt; checking it again before every
     // match would make the scan quadratic.
     options = PCRE2_NO_UTF_CHECK;

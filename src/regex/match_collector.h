@@ -16,9 +16,10 @@ struct MatchSwitches {
   bool global = true;          // every match, scanning on after each; off: the first only
 };
 
-// Empty when the pattern cannot be compiled or a match attempt reaches one of the engine's
-// limits (steps, depth, memory, JIT stack): a runaway pattern ends as a failure, never a hang.
-// Both texts are UTF-8; a subject that is not valid UTF-8 also gives an empty result.
+// Empty when the pattern cannot be compiled. A match attempt that reaches one of the engine's
+// limits (steps, depth, memory, JIT stack) ends the scan with the matches found before it, so a
+// runaway subject costs a bounded time and never hangs. Both texts are UTF-8; a subject that is
+// not valid UTF-8 gives an empty result.
 [[nodiscard]] std::optional<MatchTable> CollectMatches(std::string_view patternUtf8,
                                                        std::string_view subjectUtf8,
                                                        const MatchSwitches& switches);

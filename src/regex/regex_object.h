@@ -21,8 +21,9 @@ class RegexObject {
   // A second object holding the same pattern, subject and matches.
   [[nodiscard]] RegexObject Clone() const;
   // Defaults: ignore case, multiline, global, "#引号" left as it stands (on: each one becomes a
-  // double quote). False when the pattern cannot be compiled or the engine hits its match or
-  // depth limit; true also when nothing matches. Replaces everything of the previous run.
+  // double quote). False when the pattern cannot be compiled; true also when nothing matches.
+  // A subject on which the engine reaches its match or depth limit ends the run there, keeping
+  // the matches found before it. Replaces everything of the previous run.
   [[nodiscard]] bool CompileAndExecute(const Text& pattern, const Text& subject,
                                        bool caseSensitive = false, bool multiline = true,
                                        bool global = true, bool quoteMarkers = false);

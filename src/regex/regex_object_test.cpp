@@ -169,22 +169,25 @@ TEST(RegexObjectTest, PatternsTheEngineRefusesGiveFalse) {
   }
 }
 
-TEST(RegexObjectTest, RunawaySubjectsGiveFalse) {
+TEST(RegexObjectTest, RunawaySubjectsStopAtTheEnginesBound) {
   struct Case {
     const char* name;
     Text pattern;
     Text subject;
+    std::vector<Text> matches;  // the ones found before the bound
   };
   const std::vector<Case> cases = {
-      {"nested repeat", "(a+)+$", Text(40, 'a') + "!"},
-      {"alternation", "(a|aa)+$", Text(60, 'a') + "!"},
-      {"after a first match", "b|(a+)+$", "b" + Text(40, 'a') + "!"},
+      {"nested repeat", "(a+)+$", Text(40, 'a') + "!", {}},
+      {"alternation", "(a|aa)+$", Text(60, 'a') + "!", {}},
+      {"after a first match", "b|(a+)+$", "b" + Text(40, 'a') + "!", {"b"}},
+      {"after two matches", "b|(a+)+$", "bb" + Text(40, 'a') + "!b", {"b", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RegexObject regex;
-    EXPECT_FALSE(regex.CompileAndExecute(c.pattern, c.subject));
-    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_TRUE(regex.CompileAndExecute(c.pattern, c.subject));
+    ASSERT_EQ(regex.MatchCount(), static_cast<int>(c.matches.size()));
+    for (int i = 1; i <= regex.MatchCount(); ++i) EXPECT_EQ(regex.MatchText(i), c.matches[i - 1]);
   }
   // The same pattern over an honest subject runs.
   RegexObject regex;

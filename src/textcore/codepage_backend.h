@@ -20,8 +20,10 @@ bool IsAsciiCompatible(unsigned codePage);
 // False (out unchanged) when no converter exists for the code page.
 [[nodiscard]] bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& out);
 
-// Appends the codePage form of units to out. Characters the code page lacks, and lone
-// surrogates, become its substitution character ("?" for 936). False when no converter exists.
+// Appends the codePage form of units to out, as the platform converts with no flags: a character
+// the code page lacks takes its best-fit mapping where the code page has one (U+00B2 "2" in 936),
+// otherwise it becomes the substitution character ("?" for 936), default-ignorable characters and
+// lone surrogates included. False when no converter exists.
 [[nodiscard]] bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& out);
 
 // Appends the UTF-16 form of bytes in the charset of that name (any name or alias the platform

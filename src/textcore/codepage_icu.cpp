@@ -1,10 +1,12 @@
 #include "textcore/codepage_backend.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qoravel::codepage_backend {
@@ -34,35 +36,56 @@ std::vector<std::string> IcuNames(unsigned codePage) {
   }
 }
 
-// The converters of one thread, opened on first use. A code page ICU does not know is
-// remembered as a null handle so that it is not looked up again.
+enum class Direction { kDecode, kEncode };
+
+// ICU's own substitute callback skips default-ignorable characters (U+200B and the like) that
+// the code page lacks; the platform writes its default character for them as for any other.
+void SubstituteEveryUnmapped(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
+                             UChar32, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
+  *error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, error);
+}
+
+// The converters of one thread, one per code page and direction, opened on first use. A code
+// page ICU does not know is remembered as a null handle so that it is not looked up again.
 class ThreadConverters {
  public:
-  UConverter* For(unsigned codePage) {
+  UConverter* For(unsigned codePage, Direction direction) {
     if (codePage == kAnsiCodePage) codePage = kGbkCodePage;
-    auto found = converters_.find(codePage);
+    const auto key = std::make_pair(codePage, direction);
+    auto found = converters_.find(key);
     if (found == converters_.end()) {
-      found = converters_.emplace(codePage, Open(codePage)).first;
+      found = converters_.emplace(key, Open(codePage, direction)).first;
     }
     return found->second.get();
   }
 
  private:
-  static ConverterHandle Open(unsigned codePage) {
+  static ConverterHandle Open(unsigned codePage, Direction direction) {
     for (const std::string& name : IcuNames(codePage)) {
       UErrorCode error = U_ZERO_ERROR;
       ConverterHandle converter(ucnv_open(name.c_str(), &error));
-      if (U_SUCCESS(error)) return converter;
+      if (U_FAILURE(error)) continue;
+      if (direction == Direction::kEncode) {
+        // ICU's one-way fallback mappings are the platform's best-fit table for encoding;
+        // decoding keeps to the exact table.
+        ucnv_setFallback(converter.get(), true);
+        ucnv_setFromUCallBack(converter.get(), &SubstituteEveryUnmapped, nullptr, nullptr, nullptr,
+                              &error);
+        if (U_FAILURE(error)) continue;
+      }
+      return converter;
     }
     return nullptr;
   }
 
-  std::map<unsigned, ConverterHandle> converters_;
+  std::map<std::pair<unsigned, Direction>, ConverterHandle> converters_;
 };
 
-UConverter* ConverterFor(unsigned codePage) {
+UConverter* ConverterFor(unsigned codePage, Direction direction) {
   thread_local ThreadConverters converters;
-  return converters.For(codePage);
+  return converters.For(codePage, direction);
 }
 
 }  // namespace
@@ -105,7 +128,7 @@ bool AppendConverted(UConverter* converter, std::basic_string_view<Source> input
 }  // namespace
 
 bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& out) {
-  UConverter* converter = ConverterFor(codePage);
+  UConverter* converter = ConverterFor(codePage, Direction::kDecode);
   if (converter == nullptr) return false;
   ucnv_resetToUnicode(converter);
   // One unit per byte is enough for every code page met here; the loop grows it otherwise.
@@ -113,7 +136,7 @@ bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& ou
 }
 
 bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& out) {
-  UConverter* converter = ConverterFor(codePage);
+  UConverter* converter = ConverterFor(codePage, Direction::kEncode);
   if (converter == nullptr) return false;
   ucnv_resetFromUnicode(converter);
   // Three bytes per unit covers UTF-8 and every double-byte code page.

@@ -139,6 +139,51 @@ TEST(CodePageTest, Utf16ToMultiByteSubstitutesWhatTheTargetLacks) {
   EXPECT_EQ(Utf16ToMultiByte(ByteBuffer(), 65001), "");
 }
 
+// Every way into code page 936, for one UTF-16 text: each must give the same bytes.
+std::vector<Text> EveryEncoding(std::u16string_view units) {
+  const ByteBuffer wide = Utf16Le(units);
+  return {Utf16ToGbk(wide), Utf16ToMultiByte(wide, 936), Utf16ToMultiByte(wide, 0),
+          Utf8ToGbk(Utf16ToMultiByte(wide, 65001))};
+}
+
+TEST(CodePageTest, DefaultIgnorableCharactersBecomeTheDefaultCharacter) {
+  std::vector<char16_t> ignorable = {0x034F, 0x061C, 0x115F, 0x1160, 0x17B4,
+                                     0x17B5, 0x3164, 0xFEFF, 0xFFA0};
+  for (const auto& [first, last] : {std::pair{0x180B, 0x180F},
+                                    {0x200B, 0x200F},
+                                    {0x202A, 0x202E},
+                                    {0x2060, 0x206F},
+                                    {0xFE00, 0xFE0F},
+                                    {0xFFF0, 0xFFF8}}) {
+    for (int unit = first; unit <= last; ++unit) ignorable.push_back(static_cast<char16_t>(unit));
+  }
+  ASSERT_EQ(ignorable.size(), 65u);  // with U+00AD, which has a best fit (below), 66
+  for (const char16_t unit : ignorable) {
+    const std::u16string text = {u'a', unit, u'b'};
+    for (const Text& converted : EveryEncoding(text)) {
+      EXPECT_EQ(converted, "a?b") << std::hex << static_cast<int>(unit);
+    }
+  }
+}
+
+TEST(CodePageTest, EncodingTakesTheBestFitWhereTheCodePageHasOne) {
+  const struct {
+    std::u16string units;
+    Text expected;
+  } cases[] = {
+      {u"\u00B2", "2"},        {u"\u00C0", "\xA8\xA4"},
+      {u"\u00AD", "-"},  // default-ignorable, but with a best fit
+      {u"\uF900", "\xD8\x4D"}, {u"x\u00B2\u00C0\uF900y", "x2\xA8\xA4\xD8\x4Dy"},
+      {u"\uD55C", "?"},  // neither mapping nor best fit
+      {u"\u00E0", "\xA8\xA4"},
+  };
+  for (const auto& c : cases) {
+    for (const Text& converted : EveryEncoding(c.units)) EXPECT_EQ(converted, c.expected);
+  }
+  // Decoding keeps to the exact table: the bytes of U+00C0's best fit read back as U+00E0.
+  EXPECT_EQ(GbkToUtf8("\xA8\xA4"), "\xC3\xA0");
+}
+
 TEST(CodePageTest, Utf16ToMultiByteStopsAtTheBufferEnd) {
   // Units beyond size() still sit in the vector's storage; they must not be read.
   ByteBuffer buffer = Bytes({0x41, 0, 0x42, 0, 0x43, 0, 0, 0});

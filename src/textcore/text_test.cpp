@@ -352,7 +352,8 @@ TEST(TextTest, CompareIgnoringCaseUsesGbkUpperCase) {
       {"Greek", "αβ"_gbk, "ΑΒ"_gbk, true},
       {"Cyrillic", "дом"_gbk, "ДОМ"_gbk, true},
       {"mixed with ASCII", "x ａ"_gbk, "X Ａ"_gbk, true},
-      {"pinyin letter without capital in 936", "ā"_gbk, "Ā"_gbk, false},
+      // Ā is not in 936 (its best fit is ā itself); ā must not fold to the ASCII letter either.
+      {"pinyin letter without capital in 936", "ā"_gbk, "A", false},
       {"Chinese has no case", "你好"_gbk, "你好"_gbk, true},
       {"different characters", "你"_gbk, "好"_gbk, false},
       {"second bytes are not folded alone",

@@ -5,6 +5,14 @@
 namespace qoravel {
 namespace {
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendEscaped(unsigned char byte, std::string& out) {
+  out.push_back('%');
+  out.push_back(kHexDigits[byte >> 4]);
+  out.push_back(kHexDigits[byte & 0x0F]);
+}
+
 // The characters copied as they are when asked for: "-", ".", digits and ASCII letters.
 bool IsSafeCharacter(unsigned char byte) {
   return byte == '-' || byte == '.' || (byte >= '0' && byte <= '9') ||
@@ -15,7 +23,6 @@ bool IsSafeCharacter(unsigned char byte) {
 
 Text UrlEncode(const Text& text, bool keepSafeChars, bool asUtf8) {
   if (text.empty()) return {};
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   const Text bytes = asUtf8 ? GbkToUtf8(text) : text;
   Text result;
   result.reserve(bytes.size() * 3);
@@ -24,9 +31,27 @@ Text UrlEncode(const Text& text, bool keepSafeChars, bool asUtf8) {
     if (keepSafeChars && IsSafeCharacter(byte)) {
       result.push_back(c);
     } else {
-      result.push_back('%');
-      result.push_back(kHexDigits[byte >> 4]);
-      result.push_back(kHexDigits[byte & 0x0F]);
+      AppendEscaped(byte, result);
+    }
+  }
+  return result;
+}
+
+std::string EscapeAddress(std::string_view utf8Address) {
+  std::string result;
+  result.reserve(utf8Address.size());
+  // The host is left alone: only what follows the authority names the object on the server.
+  std::size_t authority = utf8Address.find("://");
+  authority = authority == std::string_view::npos ? 0 : authority + 3;
+  std::size_t objectStart = utf8Address.find_first_of("/?#", authority);
+  if (objectStart == std::string_view::npos) objectStart = utf8Address.size();
+  result.append(utf8Address.substr(0, objectStart));
+  for (const char c : utf8Address.substr(objectStart)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ' || byte > 0x7F) {
+      AppendEscaped(byte, result);
+    } else {
+      result.push_back(c);
     }
   }
   return result;

@@ -41,5 +41,19 @@ TEST(UrlEncodeTest, SearchKeywordFormEncodesEveryUtf8Byte) {
   EXPECT_EQ(UrlEncode("林沐川 A1"_gbk, false, true), "%E6%9E%97%E6%B2%90%E5%B7%9D%20%41%31");
 }
 
+TEST(EscapeAddressTest, EscapesBlanksAndBytesAboveAsciiAfterTheHost) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://h/a b", "http://h/a%20b"},
+      {"http://h/p?q=a b", "http://h/p?q=a%20b"},
+      {"http://h/\xE6\xAD\x8C?k=\xE6\xAD\x8C", "http://h/%E6%AD%8C?k=%E6%AD%8C"},
+      {"http://h?k= ", "http://h?k=%20"},
+      {"http://h/%e6%20+<>\"{}|^`", "http://h/%e6%20+<>\"{}|^`"},            // nothing else changes
+      {"http://\xE6\xAD\x8C.cn:80/x y", "http://\xE6\xAD\x8C.cn:80/x%20y"},  // host kept
+      {"http://h", "http://h"},
+      {"", ""},
+  };
+  for (const auto& [address, escaped] : cases) EXPECT_EQ(EscapeAddress(address), escaped);
+}
+
 }  // namespace
 }  // namespace qoravel

@@ -100,6 +100,19 @@ bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
   return ok;
 }
 
+// True when no file stands at path, or the one there could be opened for writing and no other
+// program holds it locked: a rename would otherwise replace a file its owner protected.
+// REQUIRES: the returned descriptor (or -1) is closed by the caller after the rename, so that the
+// lock is held until then.
+bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
+  heldFd = -1;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (S_ISLNK(info.st_mode)) return true;  // the rename replaces the link, never its target
+  heldFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  return heldFd >= 0 && ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
+}
+
 struct PartialFile::Handle {
   int fd = -1;
   std::string partialPath;
@@ -145,7 +158,11 @@ bool PartialFile::Commit() {
   if (h.fd < 0) return false;
   const bool closed = ::close(h.fd) == 0;
   h.fd = -1;
-  if (!closed || ::rename(h.partialPath.c_str(), h.finalPath.c_str()) != 0) {
+  int finalFd = -1;
+  const bool replaceable = closed && FinalFileMayBeReplaced(h.finalPath, finalFd);
+  const bool renamed = replaceable && ::rename(h.partialPath.c_str(), h.finalPath.c_str()) == 0;
+  if (finalFd >= 0) ::close(finalFd);
+  if (!renamed) {
     h.Discard();
     return false;
   }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "testing/temp_dir.h"
@@ -78,6 +80,55 @@ TEST(PartialFileTest, AbandonedOrUnrenamableLeavesNothingBehind) {
   EXPECT_EQ(TempDir::ReadFile(target), "old song");
   PartialFile nowhere;
   EXPECT_FALSE(nowhere.Open(Utf8ToGbk((dir.path() / "missing" / "x.mp3").string())));
+}
+
+// The final file is replaced only when it could itself be opened for writing: a read-only file
+// or one another program holds locked stays as it was.
+TEST(PartialFileTest, LeavesAFinalFileThatCouldNotBeOpenedForWriting) {
+  TempDir folder;
+  const Text finalPath = Utf8ToGbk((folder.path() / "名 - 同.mp3").string());
+  const auto finalFile = folder.WriteFile("名 - 同.mp3", "old");
+  auto commitNew = [&finalPath] {
+    PartialFile partial;
+    return partial.Open(finalPath) && partial.Write("new", 3) && partial.Commit();
+  };
+
+  // Held locked by another program.
+  const int holder = ::open(finalFile.c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  EXPECT_FALSE(commitNew());
+  ::close(holder);
+  EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
+
+  // Read-only (0444) in a folder anyone may write, seen by an unprivileged user: root may open
+  // any file for writing, so the check runs in a child that has become "nobody".
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(finalFile.c_str(), 0444), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+    PartialFile partial;
+    if (!partial.Open(finalPath) || !partial.Write("new", 3)) ::_exit(2);
+    ::_exit(partial.Commit() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: replaced, 2: no partial file, 3: could not become nobody";
+  EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
+  struct stat info {};
+  ASSERT_EQ(::stat(finalFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  EXPECT_EQ(TempDir::FileNames(folder.path()), std::vector<std::string>{"名 - 同.mp3"});
+
+  // A file that can be written is replaced as before.
+  ASSERT_EQ(::chmod(finalFile.c_str(), 0644), 0);
+  EXPECT_TRUE(commitNew());
+  EXPECT_EQ(TempDir::ReadFile(finalFile), "new");
 }
 
 }  // namespace
