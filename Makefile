@@ -1,7 +1,7 @@
 # Thin wrapper over CMake. Every target installs missing Debian packages first (scripts/setup).
 BUILD := build
 
-.PHONY: setup configure build run test bench screenshot clean check fuzz
+.PHONY: setup configure build run test bench screenshot clean check fuzz package test-package
 
 setup:
 	@scripts/setup
@@ -17,6 +17,14 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
+
+# The Debian package build/qoravel_VERSION_amd64.deb, and its check: installed into a fresh root,
+# run from there as an ordinary user, its menu entry and metainfo validated.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls qoravel_*_amd64.deb
+
+test-package: package
+	@scripts/test-package $(BUILD)
 
 screenshot: build
 	@scripts/screenshot $(BUILD)

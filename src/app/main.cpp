@@ -10,6 +10,8 @@
 #include "app/window_front_end.h"
 #include "music/download.h"
 #include "music/search.h"
+#include "textcore/codepage.h"
+#include "ui/settings.h"
 
 namespace qoravel {
 namespace {
@@ -57,6 +59,7 @@ int PrintUsage() {
   for (const Command& command : kCommands)
     std::printf("  %s\n", std::string(command.synopsis).c_str());
   std::puts("所有命令都可加 --host 主机[:端口]（否则取 QORAVEL_HOST，再否则用内置演示服务）");
+  std::printf("设置文件：%s\n", GbkToUtf8(SettingsPath()).c_str());
   return kExitSuccess;
 }
 

@@ -33,6 +33,12 @@ enum class FileRead { kRead, kMissing, kUnreadable };
 // The full path of the running program's own file; "" when the platform cannot tell.
 Text ProgramFilePath();
 
+// Whether this process may create files in the folder.
+[[nodiscard]] bool IsWritableFolder(const Text& folder);
+
+// Creates the folder and any missing folder above it. True when it exists afterwards.
+[[nodiscard]] bool MakeFolders(const Text& folder);
+
 // Writes the bytes into the file, created when missing and truncated when present. False for an
 // empty path, a missing folder, no access, a file another writer holds, or a failed write.
 [[nodiscard]] bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes);

@@ -89,6 +89,23 @@ Text ProgramFilePath() {
   return Utf8ToGbk(path);
 }
 
+bool IsWritableFolder(const Text& folder) {
+  return !folder.empty() &&
+         ::faccessat(AT_FDCWD, GbkToUtf8(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool MakeFolders(const Text& folder) {
+  const std::string path = GbkToUtf8(folder);
+  if (path.empty()) return false;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
   if (path.empty()) return false;
   const int fd = ::open(GbkToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kFileMode);

@@ -1,6 +1,7 @@
 #include "ui/save_folder.h"
 
 #include "textcore/codepage.h"
+#include "ui/files.h"
 #include "ui/settings.h"
 
 namespace qoravel {
@@ -28,7 +29,10 @@ Text StoredForm(const Text& folder) {
 
 void LoadSaveFolder(AppState& state, WindowOps& window) {
   Text path = SettingsPath();
-  state.saveFolder = ReadSetting(path, kSection, kKey, ProgramDirectory());
+  const Text defaultFolder = DefaultSaveFolder();
+  state.saveFolder = ReadSetting(path, kSection, kKey, defaultFolder);
+  // A new user's music folder may not exist yet; songs should still land there.
+  if (state.saveFolder == defaultFolder) (void)MakeFolders(defaultFolder);
   window.SetControlText(Control::编辑框_保存, state.saveFolder);
 }
 
@@ -38,6 +42,7 @@ void ChangeSaveFolder(AppState& state, WindowOps& window, const FolderBrowser& b
   state.saveFolder = folder;
   window.SetControlText(Control::编辑框_保存, state.saveFolder);
   Text path = SettingsPath();
+  (void)MakeFolders(SettingsFolder());  // an installed copy's folder may not exist yet
   // A failed write goes unnoticed: the new folder still holds until the program ends.
   (void)WriteSetting(path, kSection, kKey, StoredForm(state.saveFolder));
 }

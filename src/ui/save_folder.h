@@ -13,8 +13,9 @@ namespace qoravel {
 // Asks the user for a folder with the given prompt; the folder's full path, or "" when none.
 using FolderBrowser = std::function<Text(const Text& prompt)>;
 
-// Reads section "a", key "a" of the settings file (the program's directory when the key is
-// missing) into saveFolder and the box. Writes nothing.
+// Reads section "a", key "a" of the settings file (DefaultSaveFolder when the key is
+// missing) into saveFolder and the box. Writes no setting; a default folder that does not exist
+// yet is created.
 void LoadSaveFolder(AppState& state, WindowOps& window);
 // Lets the user pick a folder and keeps it in saveFolder, the box and the settings file.
 // A browser closed without a folder changes nothing.

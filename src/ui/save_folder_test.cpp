@@ -1,6 +1,9 @@
 #include "ui/save_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -103,6 +106,37 @@ TEST_F(SaveFolderTest, FailedWriteKeepsTheFolderForThisRun) {
   EXPECT_EQ(state.saveFolder, "/srv/new");
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "/srv/new");
   EXPECT_TRUE(window.Messages().empty());
+}
+
+// An installed copy: its folder belongs to another user, so the settings go to the user's
+// configuration folder and songs to the user's music folder. Root may write anywhere, so this
+// runs in a child that has become "nobody".
+TEST_F(SaveFolderTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
+  TempDir home;
+  ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(programDir_.c_str(), 0755), 0);
+  const std::filesystem::path config = home.path() / "配置", music = home.path() / "音乐";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("XDG_MUSIC_DIR", music.c_str(), 1);
+    AppState state;
+    MemoryWindow window;
+    LoadSaveFolder(state, window);
+    if (state.saveFolder != Utf8ToGbk(music.string()) || !std::filesystem::is_directory(music))
+      ::_exit(4);
+    ChangeSaveFolder(state, window, [](const Text&) { return Text("/srv/歌"_gbk); });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+  EXPECT_EQ(TempDir::ReadFile(config / "qoravel" / "qrvl.ini"), "[a]\na=/srv/歌\n");
 }
 
 }  // namespace

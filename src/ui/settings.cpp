@@ -1,6 +1,7 @@
 #include "ui/settings.h"
 
 #include "ui/files.h"
+#include "ui/user_folders.h"
 
 namespace qoravel {
 namespace {
@@ -21,7 +22,18 @@ Text ProgramDirectory() {
   return path;
 }
 
-Text SettingsPath() { return ProgramDirectory() + "/qrvl.ini"; }
+namespace {
+
+// A copy the user cannot write beside is an installed one.
+bool IsInstalledCopy() { return !IsWritableFolder(ProgramDirectory()); }
+
+}  // namespace
+
+Text SettingsFolder() { return IsInstalledCopy() ? UserSettingsFolder() : ProgramDirectory(); }
+
+Text SettingsPath() { return SettingsFolder() + "/qrvl.ini"; }
+
+Text DefaultSaveFolder() { return IsInstalledCopy() ? UserMusicFolder() : ProgramDirectory(); }
 
 void OverrideProgramDirectory(std::optional<Text> directory) {
   DirectoryOverride() = std::move(directory);

@@ -1,5 +1,5 @@
-// The settings file: the program's own directory, the path of qrvl.ini beside it, and INI profile
-// reads and writes with the semantics of the Windows profile functions. Texts are code page 936;
+// The settings file: where qrvl.ini lives, and INI profile reads and writes with the semantics of
+// the Windows profile functions. Texts are code page 936; on platforms without profile functions
 // the file itself is UTF-8 on disk. Call from the UI thread (nothing here takes a lock).
 #pragma once
 
@@ -14,8 +14,14 @@ inline constexpr int kSettingBufferBytes = 10240;
 
 // Directory of the program's own file, without a trailing separator ("" for a program in "/").
 Text ProgramDirectory();
-// ProgramDirectory followed by "/qrvl.ini".
+// Where qrvl.ini lives: beside the program when the program's folder is writable (a portable
+// copy, the build folder); else, for an installed copy, in the user's configuration folder.
+Text SettingsFolder();
+// SettingsFolder followed by "/qrvl.ini".
 Text SettingsPath();
+// The save folder until one is chosen: the program's folder for a portable copy, the user's
+// music folder for an installed one.
+Text DefaultSaveFolder();
 // Tests point the program directory at a folder of their own; an empty optional restores the
 // real one.
 void OverrideProgramDirectory(std::optional<Text> directory);

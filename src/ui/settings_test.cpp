@@ -7,6 +7,7 @@
 
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/user_folders.h"
 
 namespace qoravel {
 namespace {
@@ -184,9 +185,14 @@ TEST(ProgramDirectoryTest, IsTheDirectoryOfTheRunningProgram) {
 
 TEST(ProgramDirectoryTest, OverrideIsUsedAndRestored) {
   Text real = ProgramDirectory();
-  OverrideProgramDirectory("/opt/音乐"_gbk);
-  EXPECT_EQ(ProgramDirectory(), "/opt/音乐"_gbk);
-  EXPECT_EQ(SettingsPath(), "/opt/音乐/qrvl.ini"_gbk);
+  TempDir dir;
+  const Text folder = Utf8ToGbk((dir.path() / "音乐").string());
+  std::filesystem::create_directory(dir.path() / "音乐");
+  OverrideProgramDirectory(folder);
+  EXPECT_EQ(ProgramDirectory(), folder);
+  EXPECT_EQ(SettingsPath(), folder + "/qrvl.ini");  // a folder it may write: settings beside it
+  OverrideProgramDirectory("/nonexistent/音乐"_gbk);
+  EXPECT_EQ(SettingsPath(), UserSettingsFolder() + "/qrvl.ini");  // else the user's own folder
   OverrideProgramDirectory(std::nullopt);
   EXPECT_EQ(ProgramDirectory(), real);
 }
