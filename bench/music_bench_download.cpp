@@ -21,6 +21,7 @@
 
 #include "figure_file.h"
 #include "music/download.h"
+#include "music/resume_note.h"
 #include "testing/loopback_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
@@ -106,6 +107,7 @@ void ServeBigFiles(LoopbackServer& server) {
   server.server().Get(
       R"(/big/(\d+)\.mp3)", [](const httplib::Request& request, httplib::Response& response) {
         const std::size_t size = std::stoull(request.matches[1].str());
+        response.set_header("ETag", "\"bench\"");  // lets a cut download resume
         response.set_content_provider(
             size, "audio/mpeg", [size](size_t offset, size_t, httplib::DataSink& sink) {
               return sink.write(chunk.data(), std::min(kChunk, size - offset));
@@ -119,6 +121,23 @@ void ServeBigFiles(LoopbackServer& server) {
             server.Url("/big/" + size + ".mp3") + "\"}",
         "application/json");
   });
+}
+
+// What an interrupted download of the first half of the body leaves in the folder.
+void LeaveHalfDownload(const std::string& url, const std::string& folder, long long size) {
+  using namespace qoravel;
+  const Text address = Utf8ToGbk(url);
+  const std::string key = PartialFileKey(address, Utf8ToGbk(folder) + "/bench - big");
+  const std::string partial = folder + "/.qoravel-" + key + ".part";
+  std::FILE* file = std::fopen(partial.c_str(), "wb");
+  const std::string chunk(kChunk, '\x5a');
+  for (long long left = size / 2; left > 0; left -= static_cast<long long>(kChunk))
+    std::fwrite(chunk.data(), 1, std::min<long long>(left, kChunk), file);
+  std::fclose(file);
+  file = std::fopen((partial + ".note").c_str(), "wb");
+  const std::string note = FormatResumeNote({address, "\"bench\"", size});
+  std::fwrite(note.data(), 1, note.size(), file);
+  std::fclose(file);
 }
 
 // Median time over the rounds (the machine is shared), highest peak memory.
@@ -174,12 +193,19 @@ int main(int argc, char** argv) {
   for (long mb : sizesMb) {
     const std::string bytes = std::to_string(mb * 1024 * 1024);
     const std::string url = server.Url("/big/" + bytes + ".mp3");
-    Rounds worker, curl, program;
+    Rounds worker, curl, program, resume;
     for (int round = 0; round < kRounds; ++round) {
       TempDir folder;
       ChildResult ours = RunChild({argv[0], "--fetch", url, folder.path().string()});
       if (ours.status != 0) std::fprintf(stderr, "worker download failed\n");
       worker.Add(std::stod(ours.output), ours.peakKib);
+      std::filesystem::remove(folder.path() / "bench - big.mp3");
+
+      // The second half after an interruption: the partial file holds the first half.
+      LeaveHalfDownload(url, folder.path().string(), mb * 1024 * 1024);
+      ChildResult rest = RunChild({argv[0], "--fetch", url, folder.path().string()});
+      if (rest.status != 0) std::fprintf(stderr, "resumed download failed\n");
+      resume.Add(std::stod(rest.output), rest.peakKib);
       std::filesystem::remove(folder.path() / "bench - big.mp3");
 
       ChildResult theirs = RunChild(
@@ -196,6 +222,7 @@ int main(int argc, char** argv) {
     }
     const double megabytes = static_cast<double>(mb);
     for (auto [name, key, rounds] : {std::tuple{"download worker", "worker", &worker},
+                                     {"worker, resuming half", "resume", &resume},
                                      {"curl -o", "curl_o", &curl},
                                      {"qoravel download (all)", "program", &program}}) {
       const double seconds = rounds->Median();

@@ -43,6 +43,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& er
       arguments.help = true;
       continue;
     }
+    if (!optionsEnded && (word == "--version" || word == "-V")) {
+      arguments.version = true;
+      continue;
+    }
     if (!optionsEnded && word.size() > 1 && word[0] == '-') {
       const std::size_t equals = word.find('=');
       const std::string name = word.substr(0, equals);

@@ -1,5 +1,6 @@
 // The command line's words: the command, its keyword and the options, and the usage errors they
-// can give. Exit statuses: 0 for success, 1 when a message reported a failure, 2 for a usage error.
+// can give. Exit statuses: 0 for success, 1 when a message reported a failure, 2 for a usage error,
+// 130 after Ctrl-C.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +14,7 @@ namespace qoravel {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report Ctrl-C
 
 struct Arguments {
   std::string command;                 // first word; empty for the window
@@ -23,6 +25,7 @@ struct Arguments {
   std::optional<std::string> to;       // --to DIR, the save folder for this run
   std::optional<std::string> port;     // --port P of serve-demo
   bool help = false;                   // --help or -h
+  bool version = false;                // --version or -V
 };
 
 // Splits argv into the command, its words and the options ("--name value" or "--name=value";

@@ -75,14 +75,16 @@ int Reap(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// With outputFile, standard output goes to that file instead of a pipe.
 Outcome RunQoravel(const std::vector<std::string>& args,
                    const std::vector<std::pair<std::string, std::string>>& env = {},
-                   const std::string& program = QORAVEL_EXECUTABLE) {
+                   const std::string& program = QORAVEL_EXECUTABLE,
+                   const char* outputFile = nullptr) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) std::abort();
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(out[1], 1);
+    ::dup2(outputFile != nullptr ? ::open(outputFile, O_WRONLY) : out[1], 1);
     ::dup2(err[1], 2);
     ::close(out[0]);
     ::close(err[0]);
@@ -187,7 +189,11 @@ TEST(CommandLineDownloadTest, SavesTheRowsQualityIntoTheFolderGiven) {
       {"download", "林沐川", "--row", "6", "--quality", "flac", "--to", folder.path().string()});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(Lines(outcome.err).back(), "信息：下载成功");
+  const std::vector<std::string> err = Lines(outcome.err);
+  ASSERT_GE(err.size(), 2u);
+  EXPECT_EQ(err[err.size() - 2], "信息：下载成功");
+  EXPECT_EQ(err.back(),
+            "已保存：" + (folder.path() / "林沐川、周一禾、白露 - 夏夜晚风.mp3").string());
   const std::string song = TempDir::ReadFile(folder.path() / "林沐川、周一禾、白露 - 夏夜晚风.mp3");
   EXPECT_EQ(song.substr(0, 3), "ID3");
   EXPECT_GT(song.size(), 50000u);
@@ -201,6 +207,7 @@ TEST(CommandLineDownloadTest, WithoutAFolderUsesTheRememberedOne) {
   const Outcome outcome =
       RunQoravel({"download", "月光码头", "--row", "1", "--quality", "lq"}, {}, program.string());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err)[1], "保存到：" + folder.path().string());
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "白露 - 月光码头.mp3"));
 }
 
@@ -222,7 +229,7 @@ TEST(CommandLineDownloadTest, MissingRowsQualitiesAndFailedFetchesExitWithOne) {
       {{"--row", "2", "--quality", "hq"}, "信息：暂无此音质资源"},
       {{"--row", "99999999999999999999999", "--quality", "hq"}, "信息：暂无此音质资源"},
       {{"--row", "1", "--quality", "lq"}, "信息：暂无此音质资源"},
-      {{"--row", "1", "--quality", "hq"}, "信息：下载失败"},
+      {{"--row", "1", "--quality", "hq"}, "原因：HTTP 404"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"download",     "S",    "--host",
@@ -259,7 +266,93 @@ TEST(CommandLineUsageTest, BadArgumentsGetOneLineAndStatusTwo) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
   }
-  EXPECT_EQ(RunQoravel({"--help"}).status, 0);
+  const std::vector<std::string> hosts = {
+      "https://127.0.0.1:1", "127.0.0.1:1/music", "127.0.0.1:0", "127.0.0.1:x", "a b", "http://"};
+  for (const std::string& host : hosts) {
+    const Outcome outcome = RunQoravel({"search", "a", "--host", host});
+    EXPECT_EQ(outcome.status, 2) << host;
+    EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  }
+}
+
+TEST(CommandLineUsageTest, VersionAndHelp) {
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = RunQoravel({option});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qoravel " QORAVEL_VERSION "\n");
+  }
+  const Outcome help = RunQoravel({"--help"});
+  EXPECT_EQ(help.status, 0);
+  // The descriptions of the commands start in one column, counted in display cells.
+  const std::vector<std::string> lines = Lines(help.out);
+  ASSERT_GE(lines.size(), 4u);
+  const std::string search = "  qoravel search 关键词";
+  const std::string window = "  qoravel";
+  EXPECT_EQ(lines[1].substr(0, window.size() + 1), window + " ");
+  EXPECT_EQ(lines[2].substr(0, search.size()), search);
+  const std::size_t searchBlanks = lines[2].find_first_not_of(' ', search.size()) - search.size();
+  const std::size_t windowBlanks = lines[1].find_first_not_of(' ', window.size()) - window.size();
+  // "关键词" is three characters, six cells, nine bytes.
+  EXPECT_EQ(window.size() + windowBlanks, search.size() - 3 + searchBlanks);
+  for (const char* expected : {"qoravel search 林沐川", "130", "例子：", "退出状态："})
+    EXPECT_NE(help.out.find(expected), std::string::npos) << expected;
+}
+
+// A tab or a backslash in a cell is escaped, so that every line keeps its seven fields (the
+// service's layout lets no line end into a cell).
+TEST(CommandLineSearchTest, CellsHoldingTabsStayOneFieldEach) {
+  LoopbackServer service;
+  service.server().Get(
+      "/music/search/wy/1", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "{\"SongName\":\"a\tb\\\\c\",\"Artist\":\"x\",\"Length\":\"1\",\"FlacUrl\":\"f\","
+            "\"SqUrl\":\"s\",\"HqUrl\":\"h\",\"LqUrl\":\"l\"}",
+            "application/json");
+      });
+  service.Start();
+  const Outcome outcome = RunQoravel({"search", "ab", "--host", "http://" + service.host() + "/"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // The cell is a, tab, b, two backslashes (the answer's own escape is kept as sent), c.
+  EXPECT_EQ(outcome.out, "a\\tb\\\\\\\\c\tx\t1\tf\ts\th\tl\n");
+  EXPECT_EQ(Lines(outcome.err)[0], "服务：" + service.host() + "（--host）");
+}
+
+TEST(CommandLineSearchTest, AFailedWriteOnStandardOutputIsAFailure) {
+  const Outcome outcome = RunQoravel({"search", "林沐川"}, {}, QORAVEL_EXECUTABLE, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(Lines(outcome.err).back(), "qoravel: 无法写入标准输出：No space left on device");
+  EXPECT_EQ(RunQoravel({"--version"}, {}, QORAVEL_EXECUTABLE, "/dev/full").status, 1);
+}
+
+TEST(CommandLineSearchTest, TheHostMayComeFromTheSettingsFile) {
+  LoopbackServer service;
+  service.server().Get("/music/search/wy/1", [](const httplib::Request&,
+                                                httplib::Response& response) {
+    response.set_content(
+        R"({"SongName":"S","Artist":"A","Length":"1","FlacUrl":"f","SqUrl":"s","HqUrl":"h","LqUrl":"l"})",
+        "application/json");
+  });
+  service.Start();
+  TempDir programDir;
+  const std::filesystem::path program = programDir.path() / "qoravel";
+  std::filesystem::copy_file(QORAVEL_EXECUTABLE, program);
+  const std::string settings = (programDir.path() / "qrvl.ini").string();
+  programDir.WriteFile("qrvl.ini", "[a]\nhost=http://" + service.host() + "\n");
+  const Outcome fromFile = RunQoravel({"search", "S"}, {}, program.string());
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(Lines(fromFile.err)[0], "服务：" + service.host() + "（" + settings + "）");
+  // The environment comes before the file.
+  const std::string refused = "127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
+  EXPECT_EQ(
+      Lines(RunQoravel({"search", "S"}, {{"QORAVEL_HOST", refused}}, program.string()).err)[0],
+      "服务：" + refused + "（QORAVEL_HOST）");
+  // A value that is no host is said once and the demo service is not used instead.
+  programDir.WriteFile("qrvl.ini", "[a]\nhost=ftp://example\n");
+  const Outcome unusable = RunQoravel({"search", "林沐川"}, {}, program.string());
+  EXPECT_EQ(unusable.status, 1);
+  EXPECT_EQ(unusable.out, "");
+  EXPECT_EQ(unusable.err, "qoravel: 服务地址 ftp://example（" + settings +
+                              "）不可用：应为 主机[:端口] 或 http://主机[:端口]\n");
 }
 
 TEST(CommandLineWindowTest, AMissingWindowLibraryIsReportedNotACrash) {
@@ -319,6 +412,12 @@ TEST(CommandLineTerminalTest, ShowsATableAndAProgressBar) {
       {"download", "苏晚晴", "--row", "1", "--quality", "lq", "--to", folder.path().string()});
   EXPECT_EQ(download.status, 0);
   EXPECT_NE(download.out.find("] 100%"), std::string::npos) << download.out;
+  // Every redraw fits the terminal's 200 columns.
+  for (const std::string& line : Lines(download.out)) {
+    std::size_t start = 0;
+    for (std::size_t cr; (cr = line.find('\r', start)) != std::string::npos; start = cr + 1)
+      EXPECT_LT(cr - start, 200u * 3) << line;
+  }
   EXPECT_NE(download.out.find("信息：下载成功"), std::string::npos);
 }
 

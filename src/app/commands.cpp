@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -24,11 +25,18 @@ namespace {
 // --quality names the four quality columns in their order.
 constexpr const char* kQualityNames[] = {"flac", "sq", "hq", "lq"};
 
-// Every message box of the handlers becomes one line on stderr.
+// Every message box of the handlers becomes one line on stderr; a download's outcome adds a
+// second one with the saved path or the reason of the failure.
 void PrintMessagesOf(MemoryWindow& window, ProgressBar* bar) {
   window.OnMessage([bar](const ShownMessage& message) {
     if (bar != nullptr) bar->Break();
     PrintLine(stderr, "信息：" + GbkToUtf8(message.text));
+    if (!message.outcome) return;
+    if (!message.outcome->savedPath.empty()) {
+      PrintLine(stderr, "已保存：" + GbkToUtf8(message.outcome->savedPath));
+    } else if (!message.outcome->reason.empty()) {
+      PrintLine(stderr, "原因：" + GbkToUtf8(message.outcome->reason));
+    }
   });
 }
 
@@ -38,6 +46,20 @@ int Search(MemoryWindow& window, AppState& state, const Service& service,
   window.SetControlText(Control::编辑框_搜索, Utf8ToGbk(keyword));
   SearchSongs(window, state, service.host());
   return window.RowCount() > 0 ? kExitSuccess : kExitFailure;
+}
+
+// Waits for the downloads to end; on Ctrl-C stops them (they keep what they can resume) and
+// gives true once they have ended.
+bool WaitOrStop(StopRequests& stop) {
+  constexpr std::chrono::milliseconds kCheckInterval{50};
+  while (RunningDownloads() > 0) {
+    if (stop.WaitFor(kCheckInterval)) {
+      StopDownloads();
+      WaitForDownloads();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -81,25 +103,36 @@ int RunDownloadCommand(const Arguments& arguments) {
     if (state.saveFolder.size() > 1 && state.saveFolder.back() == '/') state.saveFolder.pop_back();
   }
 
+  // Held before any thread starts, so that Ctrl-C reaches only the waits below.
+  StopRequests stop;
+  stop.Hold();
   Service service;
   if (!service.Open(arguments)) return kExitFailure;
   MemoryWindow window;
   const bool terminal = IsTerminal(StandardStream::kError);
-  ProgressBar bar;
+  ProgressBar bar([] { return TerminalColumns(StandardStream::kError); });
   PrintMessagesOf(window, terminal ? &bar : nullptr);
   if (arguments.to) {
     window.SetControlText(Control::编辑框_保存, state.saveFolder);
   } else {
     LoadSaveFolder(state, window);
+    PrintLine(stderr, "保存到：" + GbkToUtf8(state.saveFolder));
   }
   if (Search(window, state, service, arguments.words[0]) != kExitSuccess) return kExitFailure;
+  if (stop.WaitFor(std::chrono::milliseconds(0))) return kExitInterrupted;
   // A number beyond the list selects no row.
   window.SelectRow(*row > std::numeric_limits<int>::max() ? -1 : static_cast<int>(*row - 1));
   DownloadProgress progress;
   if (terminal)
     progress = [&bar](std::int64_t received, std::int64_t total) { bar.Update(received, total); };
   StartDownload(window, state, column, progress);
-  WaitForDownloads();
+  if (WaitOrStop(stop)) {
+    bar.Break();
+    PrintLine(stderr, DownloadsKeptForResume() > 0
+                          ? "qoravel: 下载已中断，已下载的部分已保留：再次运行同一命令即可续传"
+                          : "qoravel: 下载已中断");
+    return kExitInterrupted;
+  }
   for (const ShownMessage& message : window.Messages()) {
     if (message.text == "下载成功"_gbk) return kExitSuccess;
   }

@@ -1,11 +1,15 @@
 // qoravel: the program's entry point. Reads the command line, picks the window or a command from
 // the table below, and runs it.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/arguments.h"
 #include "app/commands.h"
+#include "app/console.h"
+#include "app/help_columns.h"
 #include "app/service.h"
 #include "app/window_front_end.h"
 #include "music/download.h"
@@ -36,30 +40,64 @@ int RunServeDemo(const Arguments& arguments, int, char**) { return RunServeDemoC
 
 struct Command {
   std::string_view name;  // empty: no command word
-  std::string_view synopsis;
+  std::string_view usage;
+  std::string_view description;
+  std::string_view example;
   std::initializer_list<std::string_view> options;
   int (*run)(const Arguments& arguments, int argc, char** argv);
 };
 
 const Command kCommands[] = {
-    {"", "qoravel                         打开主窗口", {"--host"}, RunWindow},
-    {"search", "qoravel search 关键词             搜索并列出结果", {"--host"}, RunSearch},
+    {"", "qoravel", "打开主窗口", "qoravel --host http://127.0.0.1:8080", {"--host"}, RunWindow},
+    {"search",
+     "qoravel search 关键词",
+     "搜索并列出结果（管道中为制表符分隔的 UTF-8）",
+     "qoravel search 林沐川",
+     {"--host"},
+     RunSearch},
     {"download",
-     "qoravel download 关键词 --row N --quality flac|sq|hq|lq [--to 文件夹]   下载第 N 行",
+     "qoravel download 关键词 --row N --quality flac|sq|hq|lq [--to 文件夹]",
+     "下载第 N 行的该音质",
+     "qoravel download 林沐川 --row 1 --quality flac --to ~/音乐",
      {"--host", "--row", "--quality", "--to"},
      RunDownload},
     {"serve-demo",
-     "qoravel serve-demo [--port P]   在前台运行演示服务",
+     "qoravel serve-demo [--port P]",
+     "在前台运行演示服务",
+     "qoravel serve-demo --port 8080",
      {"--host", "--port"},
      RunServeDemo},
 };
 
+const HelpRow kOtherUsages[] = {
+    {"qoravel --help | --version", "显示本说明 | 显示版本"},
+    {"所有命令都可加 --host [http://]主机[:端口]",
+     "否则取 QORAVEL_HOST，再取 qrvl.ini，再用内置演示服务"},
+};
+
+const HelpRow kExitStatuses[] = {
+    {"0", "搜索有结果，或下载成功"},
+    {"1", "消息报告了失败（匹配失败、下载失败、暂无此音质资源…），或无法写入标准输出"},
+    {"2", "用法错误"},
+    {"130", "被 Ctrl-C 中断（下载可以续传）"},
+};
+
 int PrintUsage() {
-  std::puts("用法：");
-  for (const Command& command : kCommands)
-    std::printf("  %s\n", std::string(command.synopsis).c_str());
-  std::puts("所有命令都可加 --host 主机[:端口]（否则取 QORAVEL_HOST，再否则用内置演示服务）");
-  std::printf("设置文件：%s\n", GbkToUtf8(SettingsPath()).c_str());
+  std::vector<HelpRow> usages;
+  for (const Command& command : kCommands) usages.push_back({command.usage, command.description});
+  usages.insert(usages.end(), std::begin(kOtherUsages), std::end(kOtherUsages));
+  std::vector<HelpRow> examples;
+  for (const Command& command : kCommands) examples.push_back({command.example, ""});
+  std::fputs(
+      ("用法：\n" + HelpColumns(usages) + "例子：\n" + HelpColumns(examples) + "退出状态：\n" +
+       HelpColumns(kExitStatuses) + "设置文件：" + GbkToUtf8(SettingsPath()) + "\n")
+          .c_str(),
+      stdout);
+  return kExitSuccess;
+}
+
+int PrintVersion() {
+  std::puts("qoravel " QORAVEL_VERSION);
   return kExitSuccess;
 }
 
@@ -78,12 +116,15 @@ int main(int argc, char** argv) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(argc, argv, arguments, error)) return UsageError(error);
-  if (arguments.help) return PrintUsage();
+  if (arguments.help) return FinishOutput(PrintUsage());
+  if (arguments.version) return FinishOutput(PrintVersion());
+  if (arguments.host && !ParseServiceHost(*arguments.host))
+    return UsageError("--host 需要 主机[:端口] 或 http://主机[:端口]，而不是 " + *arguments.host);
   const Command* command = FindCommand(arguments.command);
   if (command == nullptr) return UsageError("未知命令 " + arguments.command);
   if (auto option = UnexpectedOption(arguments, command->options)) {
     return UsageError(std::string(command->name.empty() ? "主窗口" : command->name) + " 不使用 " +
                       *option);
   }
-  return command->run(arguments, argc, argv);
+  return FinishOutput(command->run(arguments, argc, argv));
 }

@@ -22,6 +22,33 @@ Text PadRight(const Text& text, int width) {
   return text + Text(static_cast<std::size_t>(std::max(0, width - DisplayWidth(text))), ' ');
 }
 
+// A cell as one tab-separated field: the bytes that would end it or its line are escaped. Works on
+// UTF-8, where a 0x5c byte is always a backslash (in code page 936 it may end a character).
+std::string EscapedField(const Text& cell) {
+  const std::string utf8 = GbkToUtf8(cell);
+  std::string field;
+  field.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '\\':
+        field += "\\\\";
+        break;
+      case '\t':
+        field += "\\t";
+        break;
+      case '\r':
+        field += "\\r";
+        break;
+      case '\n':
+        field += "\\n";
+        break;
+      default:
+        field += c;
+    }
+  }
+  return field;
+}
+
 }  // namespace
 
 // On a terminal each address shows only whether it exists.
@@ -48,16 +75,16 @@ void PrintRows(MemoryWindow& window, bool terminal) {
     }
   }
   for (const auto& cells : table) {
-    Text line;
+    std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (!terminal) {
-        line += (i > 0 ? "\t" : "") + cells[i];
+        line += (i > 0 ? "\t" : "") + EscapedField(cells[i]);
       } else {
-        line +=
-            (i > 0 ? "  " : "") + (i + 1 < cells.size() ? PadRight(cells[i], widths[i]) : cells[i]);
+        line += GbkToUtf8((i > 0 ? "  " : "") +
+                          (i + 1 < cells.size() ? PadRight(cells[i], widths[i]) : cells[i]));
       }
     }
-    std::fputs((GbkToUtf8(line) + "\n").c_str(), stdout);
+    std::fputs((line + "\n").c_str(), stdout);
   }
   std::fflush(stdout);
 }

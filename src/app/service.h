@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/arguments.h"
 #include "textcore/text.h"
@@ -10,8 +12,13 @@ namespace qoravel {
 
 class DemoService;
 
-// The music-search service in use: --host, else QORAVEL_HOST, else the built-in demo service
-// started in this process for as long as this object lives.
+// HOST[:PORT] from "HOST[:PORT]" or "http://HOST[:PORT]" with an optional trailing "/"; nothing
+// for anything else (another scheme, a path, a blank, a port outside 1..65535).
+std::optional<std::string> ParseServiceHost(const std::string& text);
+
+// The music-search service in use: --host, else QORAVEL_HOST, else the key host of section a in
+// qrvl.ini, else the built-in demo service started in this process for as long as this object
+// lives.
 class Service {
  public:
   Service();
@@ -19,8 +26,9 @@ class Service {
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
-  // Picks the host and prints the one line naming it on stderr. False (with a line saying so)
-  // when the demo service cannot start.
+  // Picks the host and prints the one line naming it and where it came from on stderr. False
+  // (with a line saying so) when the chosen value is no host (the demo service is not used in
+  // its place) or the demo service cannot start.
   [[nodiscard]] bool Open(const Arguments& arguments);
   const Text& host() const { return host_; }
 

@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "app/terminal.h"
@@ -21,6 +22,12 @@ bool IsTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO) != 0;
 }
 
+int TerminalColumns(StandardStream stream) {
+  winsize size{};
+  const int fd = stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 void StopRequests::Hold() {
   // Threads inherit the mask, so the signals reach only the wait below.
   const sigset_t signals = StopSignals();
@@ -31,6 +38,14 @@ void StopRequests::Wait() {
   const sigset_t signals = StopSignals();
   int received = 0;
   sigwait(&signals, &received);
+}
+
+bool StopRequests::WaitFor(std::chrono::milliseconds time) {
+  const sigset_t signals = StopSignals();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+  const timespec wait{static_cast<time_t>(seconds.count()),
+                      static_cast<long>(std::chrono::nanoseconds(time - seconds).count())};
+  return sigtimedwait(&signals, nullptr, &wait) > 0;
 }
 
 }  // namespace qoravel

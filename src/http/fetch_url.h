@@ -10,10 +10,34 @@
 
 namespace qoravel {
 
+// Why a fetch did not complete, in kinds a person can be told about.
+enum class FetchFailure {
+  kNone,
+  kBadAddress,  // empty, unparsable, or not http/https (a redirect included)
+  kUnresolved,  // the host name is not known
+  kRefused,     // nobody answers at that host and port
+  kTimedOut,    // no connection, or no byte for a long time
+  kCut,         // the connection ended before the whole body
+  kStopped,     // the sink, the head callback or the stop check asked to stop
+  kTooManyRedirects,
+  kOther,
+};
+
+// The head of the final answer, before its first body byte.
+struct FetchAnswer {
+  long status = 0;
+  std::int64_t length = -1;      // Content-Length of this answer's body, -1 when not stated
+  std::int64_t rangeStart = -1;  // first byte of a 206's Content-Range, -1 without one
+  std::int64_t rangeTotal = -1;  // the whole length a 206's Content-Range states, -1 when "*"
+  Text etag;                     // validators of the content, as sent, empty when absent
+  Text lastModified;
+};
+
 struct FetchResult {
   bool complete = false;   // the whole body arrived: no failure, no fewer bytes than stated
   long status = 0;         // HTTP status of the final answer; 0 when none arrived
   std::int64_t bytes = 0;  // body bytes handed to the sink
+  FetchFailure failure = FetchFailure::kNone;  // why it is not complete
 };
 
 // Receives the body piece by piece; returning false stops the fetch (it is then not complete).
@@ -21,12 +45,29 @@ using FetchSink = std::function<bool(const char* data, std::size_t size)>;
 // Bytes received so far and the stated total, -1 while no total is known. Called often.
 using FetchProgress = std::function<void(std::int64_t received, std::int64_t total)>;
 
+// What a fetch may add to the plain GET.
+struct FetchOptions {
+  FetchProgress progress{};
+  // Asks for the body from this byte on ("Range: bytes=N-") when above 0, and only while the
+  // content is still the one of this validator ("If-Range") when one is given.
+  std::int64_t rangeStart = 0;
+  Text ifRange{};
+  // Sees the final answer's head before its body reaches the sink; false stops the fetch.
+  std::function<bool(const FetchAnswer&)> onAnswer{};
+  // Asked now and then, also while no byte arrives; true stops the fetch.
+  std::function<bool()> stopRequested{};
+};
+
 // GET over HTTP/1.0 with the program's user agent and "Accept: */*": the fragment dropped, user
 // and password taken from the address, redirects followed, https certificates verified, the
 // environment's proxy settings honoured, nothing cached. Only http and https addresses are
 // fetched; an empty or unusable address gives an incomplete result at once.
 [[nodiscard]] FetchResult FetchUrlTo(const Text& address, const FetchSink& sink,
-                                     const FetchProgress& progress = {});
+                                     const FetchOptions& options);
+[[nodiscard]] inline FetchResult FetchUrlTo(const Text& address, const FetchSink& sink,
+                                            const FetchProgress& progress = {}) {
+  return FetchUrlTo(address, sink, FetchOptions{.progress = progress});
+}
 
 // The whole body of any answer, error pages included; the bytes read so far when the fetch
 // fails, nothing when it fails before the body.

@@ -3,8 +3,12 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <charconv>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
@@ -63,37 +67,144 @@ struct HeaderListDeleter {
 };
 
 struct Transfer {
-  const FetchSink* sink;
-  const FetchProgress* progress;
+  const FetchSink* sink = nullptr;
+  const FetchOptions* options = nullptr;
   std::int64_t bytes = 0;
+  FetchAnswer answer;        // of the answer whose headers are arriving or have arrived
+  bool answerShown = false;  // onAnswer has seen the final answer
+  bool stopped = false;      // we asked curl to stop
 };
+
+// The value of a header line "Name: value" when its name is `name` (any case), else nothing.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return std::nullopt;
+  }
+  std::string_view value = line.substr(name.size() + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+    value.remove_suffix(1);
+  return value;
+}
+
+std::int64_t Number(std::string_view digits) {
+  std::int64_t value = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size() && value >= 0 ? value : -1;
+}
+
+// "bytes START-END/TOTAL"; TOTAL may be "*".
+void ReadContentRange(std::string_view value, FetchAnswer& answer) {
+  constexpr std::string_view kUnit = "bytes ";
+  if (value.substr(0, kUnit.size()) != kUnit) return;
+  value.remove_prefix(kUnit.size());
+  const std::size_t dash = value.find('-');
+  const std::size_t slash = value.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return;
+  answer.rangeStart = Number(value.substr(0, dash));
+  answer.rangeTotal = Number(value.substr(slash + 1));
+}
+
+// Every answer of a redirect chain passes here; each status line starts a new one.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  FetchAnswer& answer = transfer->answer;
+  if (line.substr(0, 5) == "HTTP/") {
+    answer = FetchAnswer{};
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string_view::npos) answer.status = Number(line.substr(blank + 1, 3));
+  } else if (auto length = HeaderValue(line, "content-length")) {
+    answer.length = Number(*length);
+  } else if (auto range = HeaderValue(line, "content-range")) {
+    ReadContentRange(*range, answer);
+  } else if (auto etag = HeaderValue(line, "etag")) {
+    answer.etag = Text(*etag);
+  } else if (auto modified = HeaderValue(line, "last-modified")) {
+    answer.lastModified = Text(*modified);
+  }
+  return size * count;
+}
+
+bool ShowAnswer(Transfer& transfer) {
+  if (transfer.answerShown) return true;
+  transfer.answerShown = true;
+  const auto& onAnswer = transfer.options->onAnswer;
+  return !onAnswer || onAnswer(transfer.answer);
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t length = size * count;
-  if (length > 0 && !(*transfer->sink)(data, length)) return 0;  // stops with a write error
+  if (!ShowAnswer(*transfer) || (length > 0 && !(*transfer->sink)(data, length))) {
+    transfer->stopped = true;
+    return 0;  // stops with a write error
+  }
   transfer->bytes += static_cast<std::int64_t>(length);
   return length;
 }
 
 int OnProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  (*transfer->progress)(received, total > 0 ? total : -1);
+  const FetchOptions& options = *transfer->options;
+  if (options.stopRequested && options.stopRequested()) {
+    transfer->stopped = true;
+    return 1;
+  }
+  if (options.progress) options.progress(received, total > 0 ? total : -1);
   return 0;
+}
+
+FetchFailure FailureOf(CURLcode code, const Transfer& transfer) {
+  if (transfer.stopped) return FetchFailure::kStopped;
+  switch (code) {
+    case CURLE_OK:
+      return FetchFailure::kNone;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return FetchFailure::kBadAddress;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FetchFailure::kUnresolved;
+    case CURLE_COULDNT_CONNECT:
+      return FetchFailure::kRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FetchFailure::kTimedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+      return FetchFailure::kCut;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return FetchFailure::kTooManyRedirects;
+    default:
+      return FetchFailure::kOther;
+  }
 }
 
 }  // namespace
 
-FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchProgress& progress) {
+FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOptions& options) {
   FetchResult result;
+  result.failure = FetchFailure::kBadAddress;
   if (address.empty()) return result;
+  result.failure = FetchFailure::kOther;
   if (!CurlReady()) return result;
   CURLSH* share = SharedFetchHandle::Instance().handle();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return result;
   std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Accept: */*"));
+  if (options.rangeStart > 0 && !options.ifRange.empty()) {
+    curl_slist* more = curl_slist_append(headers.get(), ("If-Range: " + options.ifRange).c_str());
+    if (more == nullptr) return result;
+  }
+  const std::string range =
+      options.rangeStart > 0 ? std::to_string(options.rangeStart) + "-" : std::string();
   const std::string url = EscapeAddress(GbkToUtf8(address));
-  Transfer transfer{&sink, &progress};
+  Transfer transfer;
+  transfer.sink = &sink;
+  transfer.options = &options;
 
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_SHARE, share);
@@ -104,6 +215,7 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchPr
   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  if (!range.empty()) curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -111,9 +223,11 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchPr
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  if (progress) {
+  if (options.progress || options.stopRequested) {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
@@ -121,7 +235,10 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchPr
 
   const CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
-  result.complete = code == CURLE_OK;
+  // An answer without a body still has its head seen.
+  if (code == CURLE_OK && !ShowAnswer(transfer)) transfer.stopped = true;
+  result.failure = FailureOf(code, transfer);
+  result.complete = result.failure == FetchFailure::kNone;
   result.bytes = transfer.bytes;
   return result;
 }

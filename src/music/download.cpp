@@ -1,14 +1,15 @@
 #include "music/download.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-#include "http/fetch_url.h"
 #include "music/song_file.h"
+#include "music/song_saver.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 
 namespace qoravel {
 
@@ -40,18 +41,62 @@ void WorkerEnded() {
   Workers().ended.notify_all();
 }
 
-// Streams the address into a partial file beside the final name and renames it over that name
-// only when the whole body of a successful answer has arrived.
-bool SaveSong(const DownloadJob& job, const DownloadProgress& progress) {
-  const std::optional<Text> fileName = SongFileName(job.saveFolder, job.singer, job.songName);
-  if (!fileName) return false;
-  PartialFile file;
-  if (!file.Open(*fileName)) return false;
-  FetchSink sink = [&file](const char* data, std::size_t size) { return file.Write(data, size); };
-  const FetchResult fetched = FetchUrlTo(job.address, sink, progress);
-  constexpr long kFirstErrorStatus = 400;
-  if (!fetched.complete || fetched.status >= kFirstErrorStatus || fetched.bytes == 0) return false;
-  return file.Commit();
+// Each StopDownloads starts a new generation; a worker stops when its own has ended.
+std::atomic<int> stopGeneration{0};
+std::atomic<int> keptForResume{0};
+std::atomic<int> nextStatusId{1};
+
+// Status calls while bytes arrive, at most this often: a window redraws no faster.
+constexpr std::chrono::milliseconds kStatusInterval{100};
+
+// The worker's calls to ShowDownloadStatus, spaced out while bytes arrive.
+class StatusReporter {
+ public:
+  StatusReporter(WindowOps& window, Text songName) : window_(window) {
+    status_.id = nextStatusId++;
+    status_.songName = std::move(songName);
+    window_.ShowDownloadStatus(status_);
+  }
+  void Progress(std::int64_t received, std::int64_t total) {
+    status_.received = received;
+    status_.total = total;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastShown_ < kStatusInterval) return;
+    lastShown_ = now;
+    window_.ShowDownloadStatus(status_);
+  }
+  void Done() {
+    status_.done = true;
+    window_.ShowDownloadStatus(status_);
+  }
+
+ private:
+  WindowOps& window_;
+  DownloadStatus status_;
+  std::chrono::steady_clock::time_point lastShown_ = std::chrono::steady_clock::now();
+};
+
+// A download stops once the stop generation differs from the one of its start.
+void RunDownload(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress,
+                 int generation) {
+  window.SetControlVisible(Control::透明标签3, true);
+  StatusReporter status(window, TextConcat(job.singer, " - ", job.songName));
+  SaveRequest request{job.address, job.saveFolder, SongFileStem(job.singer, job.songName)};
+  request.progress = [&](std::int64_t received, std::int64_t total) {
+    status.Progress(received, total);
+    if (progress) progress(received, total);
+  };
+  request.stopRequested = [generation] { return stopGeneration.load() != generation; };
+  const SaveResult saved = SaveSong(request);
+  if (saved.kept) ++keptForResume;
+  status.Done();
+  if (!saved.stopped) {
+    const DownloadOutcome outcome{TextConcat(job.singer, " - ", job.songName), saved.savedPath,
+                                  saved.reason};
+    window.ShowDownloadOutcome(saved.saved ? "下载成功"_gbk : "下载失败"_gbk, kIconInformation,
+                               outcome);
+  }
+  window.SetControlVisible(Control::透明标签3, false);
 }
 
 }  // namespace
@@ -66,9 +111,11 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
   DownloadJob job{state.chosenUrl, state.saveFolder, window.GetCellText(row, kSingerColumn),
                   window.GetCellText(row, kSongNameColumn)};
   WorkerStarted();
+  // Taken now, so that a stop requested before the worker runs stops it too.
+  const int generation = stopGeneration.load();
   try {
-    std::thread([&window, job = std::move(job), progress = std::move(progress)] {
-      DownloadSong(window, job, progress);
+    std::thread([&window, job = std::move(job), progress = std::move(progress), generation] {
+      RunDownload(window, job, progress, generation);
       WorkerEnded();
     }).detach();
   } catch (const std::system_error&) {
@@ -77,11 +124,12 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
 }
 
 void DownloadSong(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress) {
-  window.SetControlVisible(Control::透明标签3, true);
-  const bool saved = SaveSong(job, progress);
-  window.ShowMessage(saved ? "下载成功"_gbk : "下载失败"_gbk, kIconInformation);
-  window.SetControlVisible(Control::透明标签3, false);
+  RunDownload(window, job, progress, stopGeneration.load());
 }
+
+void StopDownloads() { ++stopGeneration; }
+
+int DownloadsKeptForResume() { return keptForResume.load(); }
 
 void WaitForDownloads() {
   std::unique_lock lock(Workers().mutex);

@@ -28,9 +28,18 @@ using DownloadProgress = std::function<void(std::int64_t received, std::int64_t 
 // chosenUrl and starts a worker for it, or shows "暂无此音质资源" when that cell is empty.
 void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgress progress = {});
 
-// Body of a worker: fetches the address into the save folder as "singer - song.mp3" and shows
-// "下载成功" or "下载失败". A failed download leaves any existing file of that name as it was.
+// Body of a worker: fetches the address into the save folder as "singer - song" with the
+// extension its content calls for, reports its progress (ShowDownloadStatus) and shows "下载成功"
+// or "下载失败" with the saved path or the reason (ShowDownloadOutcome). A failed download leaves
+// any existing file of that name as it was. A stopped download shows no outcome.
 void DownloadSong(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress);
+
+// Stops every download running now, soon and from any thread: each keeps its partial file when
+// it can be resumed, shows its last status (done) and no outcome box. Downloads started later
+// run as usual. WaitForDownloads then waits for them to end.
+void StopDownloads();
+// How many stopped or cut downloads kept their partial file for a later resume, since start.
+[[nodiscard]] int DownloadsKeptForResume();
 
 // Blocks until every worker started so far has ended.
 void WaitForDownloads();

@@ -105,10 +105,20 @@ class DownloadTest : public ::testing::Test {
 };
 
 MATCHER_P(IsMessage, text, "") { return arg.text == text && arg.icon == kIconInformation; }
+// A download's outcome box: its text, and the saved path or the reason beside it.
+MATCHER_P3(IsOutcome, text, savedPath, reason, "") {
+  *result_listener << GbkToUtf8(arg.text) << " "
+                   << (arg.outcome ? GbkToUtf8(arg.outcome->savedPath + "|" + arg.outcome->reason)
+                                   : "no outcome");
+  return arg.text == text && arg.icon == kIconInformation && arg.outcome &&
+         arg.outcome->savedPath == Text(savedPath) && arg.outcome->reason == Text(reason);
+}
 
 TEST_F(DownloadTest, SavesTheChosenQualityAsSingerDashSongMp3) {
   AddRow(window_, "北岸的灯"_gbk, "林沐川、白露"_gbk, {"/b.mp3", "", "", "/a.mp3"});
-  EXPECT_THAT(Download(window_, 0, kFlac), ::testing::ElementsAre(IsMessage("下载成功"_gbk)));
+  const Text saved = Utf8ToGbk((folder_.path() / "林沐川、白露 - 北岸的灯.mp3").string());
+  EXPECT_THAT(Download(window_, 0, kFlac),
+              ::testing::ElementsAre(IsOutcome("下载成功"_gbk, saved, "")));
   EXPECT_EQ(state_.chosenUrl, server_.Url("/b.mp3"));
   EXPECT_EQ(TempDir::ReadFile(folder_.path() / "林沐川、白露 - 北岸的灯.mp3"),
             std::string(300000, 'B'));
@@ -133,37 +143,50 @@ TEST_F(DownloadTest, NoRowOrAnEmptyCellStartsNothing) {
 
 // Each of these used to leave an empty, partial or error-page file under the song's name and say
 // "下载成功"; now the user hears of the failure and an older file of that name survives.
-TEST_F(DownloadTest, AFailedFetchReportsFailureAndKeepsTheExistingFile) {
+TEST_F(DownloadTest, AFailedFetchReportsFailureWithItsReasonAndKeepsTheExistingFile) {
   const std::string refused =
       "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/a.mp3";
-  for (const std::string& address :
-       {server_.Url("/missing.mp3"), server_.Url("/cut.mp3"), server_.Url("/empty.mp3"), refused,
-        std::string("file:///etc/hostname")}) {
+  const struct {
+    std::string address;
+    const char* reason;
+  } cases[] = {
+      {server_.Url("/missing.mp3"), "HTTP 404"},
+      {server_.Url("/cut.mp3"), "传输中断（已下载 4.9 KiB / 97.7 KiB）"},
+      {server_.Url("/empty.mp3"), "服务器没有发送任何内容"},
+      {refused, "连接被拒绝"},
+      {"file:///etc/hostname", "地址无效"},
+  };
+  for (const auto& c : cases) {
     MemoryWindow window;
     const std::filesystem::path existing = folder_.WriteFile("A - S.mp3", "the good old song");
     const int row = window.InsertRow();
     window.SetCellText(row, 0, "S");
     window.SetCellText(row, 1, "A");
-    window.SetCellText(row, kHq, address);
-    EXPECT_THAT(Download(window, 0, kHq), ::testing::ElementsAre(IsMessage("下载失败"_gbk)))
-        << address;
-    EXPECT_EQ(TempDir::ReadFile(existing), "the good old song") << address;
-    EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"}) << address;
+    window.SetCellText(row, kHq, c.address);
+    EXPECT_THAT(Download(window, 0, kHq),
+                ::testing::ElementsAre(IsOutcome("下载失败"_gbk, "", Utf8ToGbk(c.reason))))
+        << c.address;
+    EXPECT_EQ(TempDir::ReadFile(existing), "the good old song") << c.address;
+    EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"})
+        << c.address;
     EXPECT_FALSE(window.IsVisible(Control::透明标签3));
   }
 }
 
-TEST_F(DownloadTest, ANameThatWouldLeaveTheSaveFolderWritesNothing) {
+// Each piece becomes part of one name in the save folder, whatever it holds.
+TEST_F(DownloadTest, NamesThatWouldLeaveTheSaveFolderStayInsideIt) {
   TempDir outside;
   state_.saveFolder = Utf8ToGbk((folder_.path() / "inner").string());
   std::filesystem::create_directory(folder_.path() / "inner");
-  // From inner/ up two levels and into the other folder: ".../outside/x - S.mp3".
   const Text escape = Utf8ToGbk("../../" + outside.path().filename().string() + "/x");
   AddRow(window_, "S", escape, {"", "", "", "/a.mp3"});
-  AddRow(window_, "x/../../y", "A", {"", "", "", "/a.mp3"});
-  EXPECT_THAT(Download(window_, 0, kLq), ::testing::ElementsAre(IsMessage("下载失败"_gbk)));
-  EXPECT_THAT(Download(window_, 1, kLq), ::testing::Each(IsMessage("下载失败"_gbk)));
-  EXPECT_TRUE(TempDir::FileNames(folder_.path() / "inner").empty());
+  AddRow(window_, "x/../../y", "AC/DC", {"", "", "", "/a.mp3"});
+  EXPECT_THAT(Download(window_, 0, kLq), ::testing::ElementsAre(IsMessage("下载成功"_gbk)));
+  EXPECT_THAT(Download(window_, 1, kLq), ::testing::Each(IsMessage("下载成功"_gbk)));
+  EXPECT_EQ(
+      TempDir::FileNames(folder_.path() / "inner"),
+      (std::vector<std::string>{"..／..／" + outside.path().filename().string() + "／x - S.mp3",
+                                "AC／DC - x／..／..／y.mp3"}));
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"inner"});
   EXPECT_TRUE(TempDir::FileNames(outside.path()).empty());
 }
@@ -177,7 +200,8 @@ TEST_F(DownloadTest, DotsAloneStayInsideTheSaveFolder) {
 TEST_F(DownloadTest, AMissingSaveFolderFails) {
   state_.saveFolder = Utf8ToGbk((folder_.path() / "gone").string());
   AddRow(window_, "S", "A", {"", "", "", "/a.mp3"});
-  EXPECT_THAT(Download(window_, 0, kLq), ::testing::ElementsAre(IsMessage("下载失败"_gbk)));
+  EXPECT_THAT(Download(window_, 0, kLq),
+              ::testing::ElementsAre(IsOutcome("下载失败"_gbk, "", "保存目录不存在"_gbk)));
   EXPECT_TRUE(TempDir::FileNames(folder_.path()).empty());
 }
 

@@ -7,28 +7,56 @@
 namespace qoravel {
 namespace {
 
-TEST(SongFileNameTest, JoinsThePiecesAsTheyAre) {
+TEST(SongFileStemTest, ReplacesWhatNoFileNameMayHoldByItsFullWidthForm) {
   const struct {
-    Text folder, singer, song, expected;
+    Text singer, song, expected;
   } cases[] = {
-      {"/music", "A", "B", "/music/A - B.mp3"},
-      {"/music/", "A", "B", "/music//A - B.mp3"},
-      {"", "A", "B", "/A - B.mp3"},
-      {"/m", "林沐川、白露"_gbk, "北岸 的灯 "_gbk, "/m/林沐川、白露 - 北岸 的灯 .mp3"_gbk},
-      {"/m", "..", "..", "/m/.. - ...mp3"},  // never "." or "..": the name always has " - "
-      {"/m", "A\\B", "C:D*?", "/m/A\\B - C:D*?.mp3"},
-      {"/m", "", "", "/m/ - .mp3"},
+      {"林沐川、白露"_gbk, "北岸 的灯 "_gbk, "林沐川、白露 - 北岸 的灯 "_gbk},
+      {"AC/DC", "Back", "AC／DC - Back"_gbk},
+      {R"(a\b:c*d?e"f<g>h|i)", "x", R"(a＼b：c＊d？e＂f＜g＞h｜i - x)"_gbk},
+      {"../..", "/etc/passwd", "..／.. - ／etc／passwd"_gbk},
+      {"\x01\x1b[31m\x7f", "a\tb\r\n", "  [31m  - a b  "},
+      {"..", "..", ".. - .."},
+      {"", "", " - "},
+      // Two-byte characters whose trail byte is "\" (0x5c) or "|" (0x7c) stay whole.
+      {"\xd5\x5c", "\xb0\x7c", "\xd5\x5c - \xb0\x7c"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SongFileName(c.folder, c.singer, c.song), c.expected) << c.expected;
+    EXPECT_EQ(SongFileStem(c.singer, c.song), c.expected) << GbkToUtf8(c.expected);
   }
 }
 
-TEST(SongFileNameTest, RefusesNamesHoldingASeparator) {
-  for (auto [singer, song] :
-       {std::pair<Text, Text>{"../..", "x"}, {"a", "../../etc/passwd"}, {"a/b", "c"}, {"a", "/"}}) {
-    EXPECT_EQ(SongFileName("/m", singer, song), std::nullopt) << singer << " " << song;
-  }
+TEST(SongFileNameTest, JoinsFolderStemAndExtensionAndShortensOnACharacterBoundary) {
+  EXPECT_EQ(SongFileName("/music", "A - B", ".flac"), "/music/A - B.flac");
+  EXPECT_EQ(SongFileName("/m", ".. - ..", ".mp3"), "/m/.. - ...mp3");
+  const Text fits(255 - 4, 'n');
+  EXPECT_EQ(SongFileName("/m", fits, ".mp3"), "/m/" + fits + ".mp3");
+  EXPECT_EQ(SongFileName("/m", fits + "nn", ".mp3"), "/m/" + fits + ".mp3");
+  // 100 characters of three UTF-8 bytes each: 83 of them and ".flac" make 254 bytes.
+  Text song;
+  for (int i = 0; i < 100; ++i) song += "歌"_gbk;
+  const Text shortened = SongFileName("/m", song, ".flac");
+  EXPECT_EQ(shortened, "/m/" + song.substr(0, 2 * 83) + ".flac");
+}
+
+TEST(AudioExtensionTest, FollowsTheFirstBytes) {
+  const struct {
+    std::string bytes;
+    const char* extension;
+  } cases[] = {
+      {"fLaC\0\0\0\x22", ".flac"},
+      {"OggS\0\x02", ".ogg"},
+      {std::string("\0\0\0\x20"
+                   "ftypM4A ",
+                   12),
+       ".m4a"},
+      {"ID3\x03\0", ".mp3"},
+      {"\xff\xfb\x90\x64", ".mp3"},
+      {"RIFF....WAVE", ".mp3"},
+      {"fLa", ".mp3"},
+      {"", ".mp3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AudioExtension(c.bytes), c.extension) << c.bytes;
 }
 
 }  // namespace

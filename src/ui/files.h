@@ -4,7 +4,9 @@
 // platform's file-name form here. Safe on any thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +45,23 @@ Text ProgramFilePath();
 // empty path, a missing folder, no access, a file another writer holds, or a failed write.
 [[nodiscard]] bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes);
 
-// A hidden file beside the final one that takes the final name only by Commit, in one rename;
-// until then no file of that name is touched. Destroyed without Commit, it removes itself.
+// Whether the name (one name, no folder) is short enough for a file name of the platform.
+[[nodiscard]] bool FileNameFits(const Text& name);
+
+// Whether the path names an existing folder.
+[[nodiscard]] bool FolderExists(const Text& path);
+
+// Removes the partial files (and their notes) in the folder last changed longer ago than maxAge:
+// what downloads that were never resumed leave behind. Files it cannot remove stay.
+void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge);
+
+enum class PartialOpen { kOpened, kNoFolder, kUnwritable };
+
+// A hidden file in the save folder that a download streams into and that takes the final name
+// only by Commit, in one rename; until then no file of that name is touched. Its name,
+// ".qoravel-" + key + ".part", is the same for every download of one key, so a download that was
+// cut can be resumed from what it left; beside it a small note says how to resume. Destroyed
+// without Commit or Keep, it removes itself and its note.
 class PartialFile {
  public:
   PartialFile();
@@ -52,12 +69,28 @@ class PartialFile {
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
 
-  // Creates the partial file in the folder of finalPath. False when that folder cannot take it.
-  [[nodiscard]] bool Open(const Text& finalPath);
+  // Opens the key's partial file in the folder, keeping what it holds, for this writer alone.
+  // When another download holds that file, a fresh private one is opened instead (empty, never
+  // resumed).
+  [[nodiscard]] PartialOpen Open(const Text& folder, const Text& key);
+  std::int64_t Size() const;  // bytes already in the file
+  // Up to `size` bytes from the file's start.
+  std::string ReadStart(std::size_t size) const;
+  [[nodiscard]] bool Truncate();  // empties the file to start over
   [[nodiscard]] bool Write(const char* data, std::size_t size);
-  // Closes the file and renames it over the final path. False (and the file removed) when the
-  // close or the rename fails.
+
+  // The note beside the file: empty when there is none.
+  std::string ReadNote() const;
+  [[nodiscard]] bool WriteNote(const std::string& note);
+  void RemoveNote();
+
+  // The final path Commit renames the file to.
+  void SetFinalPath(const Text& finalPath);
+  // Closes the file and renames it over the final path; the note goes. False (and the file
+  // removed) when the close or the rename fails.
   [[nodiscard]] bool Commit();
+  // Closes the file and leaves it and its note on disk for a later download to resume.
+  void Keep();
 
  private:
   struct Handle;

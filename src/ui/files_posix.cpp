@@ -1,11 +1,14 @@
 // The file operations on POSIX calls; file names are UTF-8.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "textcore/codepage.h"
@@ -17,6 +20,8 @@ namespace {
 // New files get the usual permissions, narrowed by the process's umask.
 constexpr mode_t kFileMode = 0666;
 constexpr int kPartialNameAttempts = 100;
+// Every file a download streams into starts so, whatever its key.
+constexpr char kPartialPrefix[] = ".qoravel-";
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -130,9 +135,33 @@ bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
   return heldFd >= 0 && ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
 }
 
+bool FileNameFits(const Text& name) { return GbkToUtf8(name).size() <= NAME_MAX; }
+
+bool FolderExists(const Text& path) {
+  struct stat info {};
+  return ::stat(GbkToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge) {
+  const std::string path = GbkToUtf8(folder);
+  DIR* listing = ::opendir(path.c_str());
+  if (listing == nullptr) return;
+  const time_t oldest = ::time(nullptr) - static_cast<time_t>(maxAge.count());
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(kPartialPrefix, 0) != 0) continue;
+    const std::string file = path + "/" + name;
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < oldest)
+      ::unlink(file.c_str());
+  }
+  ::closedir(listing);
+}
+
 struct PartialFile::Handle {
   int fd = -1;
   std::string partialPath;
+  std::string notePath;
   std::string finalPath;
 
   ~Handle() { Discard(); }
@@ -141,33 +170,101 @@ struct PartialFile::Handle {
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (!partialPath.empty()) ::unlink(partialPath.c_str());
+    if (!notePath.empty()) ::unlink(notePath.c_str());
     partialPath.clear();
+    notePath.clear();
+  }
+
+  // Opens the file for this writer alone: a second download of the same song waits for nobody.
+  bool OpenHeld(const std::string& path, int flags) {
+    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | flags, kFileMode);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      fd = -1;
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    partialPath = path;
+    return true;
   }
 };
 
 PartialFile::PartialFile() : handle_(std::make_unique<Handle>()) {}
 PartialFile::~PartialFile() = default;
 
-bool PartialFile::Open(const Text& finalPath) {
+PartialOpen PartialFile::Open(const Text& folder, const Text& key) {
   Handle& h = *handle_;
   h.Discard();
-  h.finalPath = GbkToUtf8(finalPath);
-  const std::size_t slash = h.finalPath.rfind(kPathSeparator);
-  const std::string folder = slash == std::string::npos ? "" : h.finalPath.substr(0, slash + 1);
-  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
-    std::string candidate = folder + ".qoravel-" + RandomSuffix() + ".part";
-    h.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (h.fd >= 0) {
-      h.partialPath = std::move(candidate);
-      return true;
-    }
-    if (errno != EEXIST) return false;
+  const std::string base = GbkToUtf8(folder) + "/" + kPartialPrefix;
+  if (h.OpenHeld(base + GbkToUtf8(key) + ".part", 0)) {
+    h.notePath = h.partialPath + ".note";
+    return PartialOpen::kOpened;
   }
-  return false;
+  if (errno == ENOENT || errno == ENOTDIR) return PartialOpen::kNoFolder;
+  if (errno != EWOULDBLOCK) return PartialOpen::kUnwritable;
+  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+    if (h.OpenHeld(base + RandomSuffix() + ".part", O_EXCL)) return PartialOpen::kOpened;
+    if (errno != EEXIST) break;
+  }
+  return PartialOpen::kUnwritable;
+}
+
+std::int64_t PartialFile::Size() const {
+  struct stat info {};
+  if (handle_->fd < 0 || ::fstat(handle_->fd, &info) != 0) return 0;
+  return info.st_size;
+}
+
+std::string PartialFile::ReadStart(std::size_t size) const {
+  std::string bytes(size, '\0');
+  const ssize_t got = handle_->fd < 0 ? -1 : ::pread(handle_->fd, bytes.data(), size, 0);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+bool PartialFile::Truncate() {
+  Handle& h = *handle_;
+  return h.fd >= 0 && ::ftruncate(h.fd, 0) == 0;
 }
 
 bool PartialFile::Write(const char* data, std::size_t size) {
-  return handle_->fd >= 0 && WriteAll(handle_->fd, data, size);
+  Handle& h = *handle_;
+  return h.fd >= 0 && WriteAll(h.fd, data, size);  // O_APPEND: always after what it holds
+}
+
+std::string PartialFile::ReadNote() const {
+  std::string note;
+  if (handle_->notePath.empty()) return note;
+  if (ReadWholeFile(Utf8ToGbk(handle_->notePath), note) != FileRead::kRead) note.clear();
+  return note;
+}
+
+bool PartialFile::WriteNote(const std::string& note) {
+  const std::string& path = handle_->notePath;
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, note.data(), note.size());
+  if (::close(fd) != 0 || !written) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void PartialFile::RemoveNote() {
+  if (!handle_->notePath.empty()) ::unlink(handle_->notePath.c_str());
+}
+
+void PartialFile::SetFinalPath(const Text& finalPath) { handle_->finalPath = GbkToUtf8(finalPath); }
+
+void PartialFile::Keep() {
+  Handle& h = *handle_;
+  if (h.fd >= 0) ::close(h.fd);
+  h.fd = -1;
+  h.partialPath.clear();
+  h.notePath.clear();
 }
 
 bool PartialFile::Commit() {
@@ -184,6 +281,8 @@ bool PartialFile::Commit() {
     return false;
   }
   h.partialPath.clear();
+  RemoveNote();
+  h.notePath.clear();
   return true;
 }
 

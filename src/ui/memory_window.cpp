@@ -57,9 +57,24 @@ int MemoryWindow::SelectedRow() {
   return selectedRow_;
 }
 
-void MemoryWindow::ShowMessage(const Text& text, int icon) {
+void MemoryWindow::ShowMessage(const Text& text, int icon) { Record({text, icon}); }
+
+void MemoryWindow::ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
+  Record({text, icon, outcome});
+}
+
+void MemoryWindow::ShowDownloadStatus(const DownloadStatus& status) {
+  std::lock_guard lock(mutex_);
+  statuses_.push_back(status);
+}
+
+std::vector<DownloadStatus> MemoryWindow::DownloadStatuses() {
+  std::lock_guard lock(mutex_);
+  return statuses_;
+}
+
+void MemoryWindow::Record(const ShownMessage& message) {
   std::function<void(const ShownMessage&)> hook;
-  ShownMessage message{text, icon};
   {
     std::lock_guard lock(mutex_);
     messages_.push_back(message);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "ui/window_ops.h"
@@ -15,6 +16,7 @@ namespace qoravel {
 struct ShownMessage {
   Text text;
   int icon = 0;
+  std::optional<DownloadOutcome> outcome{};  // what a download's outcome box showed beside it
 };
 
 struct ShownMenu {
@@ -39,6 +41,9 @@ class MemoryWindow : public WindowOps {
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
   void ProcessPendingMessages() override;
+  // Recorded as messages (ShowDownloadOutcome with its outcome) and statuses.
+  void ShowDownloadStatus(const DownloadStatus& status) override;
+  void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
 
   // Scripting and inspection for tests and the command line.
   void SelectRow(int row);  // -1 or a row outside the list clears the selection
@@ -47,12 +52,16 @@ class MemoryWindow : public WindowOps {
   int RowCount();
   std::vector<ShownMessage> Messages();
   std::vector<ShownMenu> MenusShown();
-  // Runs on each ShowMessage after it is recorded (the command line prints the message here).
+  std::vector<DownloadStatus> DownloadStatuses();
+  // Runs on each ShowMessage and ShowDownloadOutcome after it is recorded (the command line
+  // prints the message here).
   void OnMessage(std::function<void(const ShownMessage&)> hook);
   // Runs on each ProcessPendingMessages: a test can run a handler "inside" a request here.
   void OnPendingMessages(std::function<void()> hook);
 
  private:
+  void Record(const ShownMessage& message);
+
   std::mutex mutex_;
   std::map<Control, Text> texts_;
   std::map<Control, bool> visible_;
@@ -61,6 +70,7 @@ class MemoryWindow : public WindowOps {
   CursorPoint cursor_;
   std::vector<ShownMessage> messages_;
   std::vector<ShownMenu> menus_;
+  std::vector<DownloadStatus> statuses_;
   std::function<void(const ShownMessage&)> messageHook_;
   std::function<void()> pendingHook_;
 };

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <map>
+
 #include "folder_tree.h"
 #include "qoravel_run.h"
 #include "song_answers.h"
@@ -56,10 +59,15 @@ class DownloadHostileTest : public ::testing::Test {
   };
   static Services Serve(std::function<std::string(const RecordedRequest&)> songReply,
                         Song song = {}) {
+    return ServeScripted(
+        [songReply](const RecordedRequest& request) {
+          return ScriptedReply{.bytes = songReply(request)};
+        },
+        std::move(song));
+  }
+  static Services ServeScripted(RawHttpServer::Script songReply, Song song = {}) {
     Services services;
-    services.files = std::make_unique<RawHttpServer>([songReply](const RecordedRequest& request) {
-      return ScriptedReply{.bytes = songReply(request)};
-    });
+    services.files = std::make_unique<RawHttpServer>(std::move(songReply));
     if (song.flac.empty()) song.flac = services.files->Url("/song.mp3");
     const std::string answer = SongAnswer(SongRecord(song));
     services.search = std::make_unique<RawHttpServer>([answer](const RecordedRequest&) {
@@ -84,8 +92,12 @@ class DownloadHostileTest : public ::testing::Test {
                  const FolderTree& expected) const {
     ASSERT_TRUE(run.EndedByItself()) << run.Describe();
     EXPECT_EQ(run.exitStatus, succeeded ? 0 : 1) << run.Describe();
-    EXPECT_EQ(run.LastErrLine(), succeeded ? kDownloadSucceeded : kDownloadFailed)
+    const std::vector<std::string> lines = run.ErrLines();
+    ASSERT_GE(lines.size(), 2u) << run.Describe();
+    EXPECT_EQ(lines[lines.size() - 2], succeeded ? kDownloadSucceeded : kDownloadFailed)
         << run.Describe();
+    // The second line says where the song went, or why it did not.
+    EXPECT_EQ(lines.back().rfind(succeeded ? "已保存：" : "原因：", 0), 0u) << run.Describe();
     EXPECT_EQ(run.out, "");
     const FolderTree now = Everything();
     EXPECT_EQ(now, expected) << "before -> now:\n" << TreeDifference(before, now);
@@ -188,41 +200,46 @@ TEST_F(DownloadHostileTest, AddressesAndRedirectsThatLeadAwayFail) {
   }
 }
 
-// Singer and song names straight from the answer, as the file name's pieces.
-TEST_F(DownloadHostileTest, NamesThatNoFileMayCarryFailAndTheRestStayInside) {
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// Singer and song names straight from the answer, as the file name's pieces: every song is saved,
+// as one file inside the save folder.
+TEST_F(DownloadHostileTest, AnySongIsSavedAsOneFileInsideTheSaveFolder) {
   const std::string body = SongBytes(3000);
   const std::string fits(255 - std::string("林沐川 - .mp3").size(), 'n');
   struct NameCase {
     const char* what;
     std::string singer;
     std::string name;
-    std::string file;      // the file saved, or empty when the download must fail
+    std::string file;      // the file saved
     std::string folder{};  // a folder the save folder holds before the download
   };
   const std::vector<NameCase> cases = {
-      {"a separator in the singer", "林沐川/白露", "北岸的灯", ""},
-      {"a way up and out in the name", "林沐川", "../../outside/victim.txt", ""},
-      {"a way up and out in the singer", "..", "/北岸的灯", ""},
-      {"a singer one folder up", "../outside", "x", ""},
-      {"a way out through a folder the save folder holds", "林沐川", "../../../outside/evil", "",
-       "林沐川 - .."},
-      {"a name that is only a separator", "/", "/", ""},
+      {"a separator in the singer", "林沐川/白露", "北岸的灯", "林沐川／白露 - 北岸的灯.mp3"},
+      {"a way up and out in the name", "林沐川", "../../outside/victim.txt",
+       "林沐川 - ..／..／outside／victim.txt.mp3"},
+      {"a way up and out in the singer", "..", "/北岸的灯", ".. - ／北岸的灯.mp3"},
+      {"a singer one folder up", "../outside", "x", "..／outside - x.mp3"},
+      {"a way out through a folder the save folder holds", "林沐川", "../../../outside/evil",
+       "林沐川 - ..／..／..／outside／evil.mp3", "林沐川 - .."},
+      {"a name that is only a separator", "/", "/", "／ - ／.mp3"},
+      {"a name made only of forbidden characters", R"(\\/:*)", R"(<>|)", "＼＼／：＊ - ＜＞｜.mp3"},
       {"dots alone stay inside", "..", "..", ".. - ...mp3"},
       {"an empty singer and name", "", "", " - .mp3"},
-      {"characters other systems refuse", R"(a:b*c<d>e|f\\g)", "x", R"(a:b*c<d>e|f\\g - x.mp3)"},
+      {"characters other systems refuse", R"(a:b*c<d>e|f\\g)", "x",
+       "a：b＊c＜d＞e｜f＼＼g - x.mp3"},
       {"a NUL written as an escape stays as written", "林沐川", R"(\u0000)",
-       R"(林沐川 - \u0000.mp3)"},
-      {"control characters", "林沐川", "\x01\x1b[31m\x7f", "林沐川 - \x01\x1b[31m\x7f.mp3"},
+       "林沐川 - ＼u0000.mp3"},
+      {"control characters", "林沐川", "\x01\x1b[31m\x7f", "林沐川 -   [31m .mp3"},
       {"a name of exactly 255 bytes", "林沐川", fits, "林沐川 - " + fits + ".mp3"},
-      {"a name of 256 bytes", "林沐川", fits + "n", ""},
-      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'), ""},
-      {"a name of 100 Chinese characters", "林沐川",
-       [] {
-         std::string name;
-         for (int i = 0; i < 100; ++i) name += "歌";
-         return name;
-       }(),
-       ""},
+      {"a name of 256 bytes", "林沐川", fits + "n", "林沐川 - " + fits + ".mp3"},
+      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'), "林沐川 - " + fits + ".mp3"},
+      {"a name of 100 Chinese characters", "林沐川", Repeated("歌", 100),
+       "林沐川 - " + Repeated("歌", 79) + ".mp3"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,11 +250,7 @@ TEST_F(DownloadHostileTest, NamesThatNoFileMayCarryFailAndTheRestStayInside) {
         Serve([&body](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", body); },
               {.name = c.name, .singer = c.singer});
     const RunResult run = Download(services, songs());
-    if (c.file.empty()) {
-      ExpectFailed(run, before);
-    } else {
-      ExpectSaved(run, before, "songs/" + c.file, body);
-    }
+    ExpectSaved(run, before, "songs/" + c.file, body);
   }
 }
 
@@ -342,6 +355,98 @@ TEST_F(DownloadHostileTest, AReadOnlySaveFolderFailsAndKeepsItsFiles) {
   const Services services = Serve(
       [](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", SongBytes(100)); });
   ExpectFailed(Download(services, songs()), before);
+  if (!disk) fs::permissions(songs(), fs::perms::owner_all, fs::perm_options::add);  // for removal
+}
+
+// The partial files a download left in the folder: names and sizes.
+std::map<std::string, std::uintmax_t> PartialFiles(const fs::path& folder) {
+  std::map<std::string, std::uintmax_t> partial;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".qoravel-", 0) == 0) partial[name] = fs::file_size(entry.path());
+  }
+  return partial;
+}
+
+// Ctrl-C, or the program killed outright, while the song arrives: the next download of it asks
+// for the rest only and ends with the very bytes of a whole download.
+TEST_F(DownloadHostileTest, AnInterruptedDownloadResumesWhereItStopped) {
+  const std::string body = SongBytes(2 * kMegabyte);
+  const std::string validator = "ETag: \"v1\"\r\n";
+  for (const int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGKILL");
+    for (const auto& entry : fs::directory_iterator(songs())) fs::remove_all(entry.path());
+    const Services services = ServeScripted([&](const RecordedRequest& request) {
+      const std::size_t range = request.head.find("Range: bytes=");
+      if (range == std::string::npos) {
+        // The head and the first megabyte, then silence until the program is stopped.
+        std::string reply = HttpReply("HTTP/1.1 200 OK", validator, body);
+        reply.resize(reply.size() - body.size() + kMegabyte);
+        return ScriptedReply{.bytes = reply, .then = ScriptedReply::Then::kStall};
+      }
+      const std::size_t from = std::stoul(request.head.substr(range + 13));
+      return ScriptedReply{.bytes = HttpReply("HTTP/1.1 206 Partial Content",
+                                              validator + "Content-Range: bytes " +
+                                                  std::to_string(from) + "-" +
+                                                  std::to_string(body.size() - 1) + "/" +
+                                                  std::to_string(body.size()) + "\r\n",
+                                              body.substr(from))};
+    });
+    RunLimits limits;
+    limits.signal = signal;
+    limits.sendWhen = [this] {
+      for (const auto& [name, size] : PartialFiles(songs()))
+        if (name.ends_with(".part") && size == static_cast<std::uintmax_t>(kMegabyte)) return true;
+      return false;
+    };
+    const RunResult stopped = Download(services, songs(), limits);
+    if (signal == SIGINT) {
+      ASSERT_TRUE(stopped.EndedByItself()) << stopped.Describe();
+      EXPECT_EQ(stopped.exitStatus, 130) << stopped.Describe();
+      EXPECT_EQ(stopped.LastErrLine(),
+                "qoravel: 下载已中断，已下载的部分已保留：再次运行同一命令即可续传");
+    } else {
+      EXPECT_EQ(stopped.signal, SIGKILL) << stopped.Describe();
+    }
+    EXPECT_EQ(PartialFiles(songs()).size(), 2u);  // the partial file and its note
+
+    const FolderTree before = ReadTree(root_.path() / "outside");
+    const RunResult resumed = Download(services, songs());
+    ASSERT_TRUE(resumed.EndedByItself()) << resumed.Describe();
+    EXPECT_EQ(resumed.exitStatus, 0) << resumed.Describe();
+    EXPECT_EQ(TempDir::FileNames(songs()), std::vector<std::string>{kSongFile});
+    EXPECT_TRUE(TempDir::ReadFile(songs() / kSongFile) == body) << "not the whole song";
+    EXPECT_EQ(ReadTree(root_.path() / "outside"), before);
+    const std::vector<RecordedRequest> requests = services.files->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].head.find("Range: bytes=1048576-\r\n"), std::string::npos);
+    EXPECT_NE(requests[1].head.find("If-Range: \"v1\"\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(DownloadHostileTest, AReadOnlyFolderWithAStalePartialFileFailsAndKeepsBoth) {
+  const fs::path stale = songs() / ".qoravel-0123456789abcdef.part";
+  std::unique_ptr<TmpfsMount> disk;
+  if (::geteuid() == 0) {
+    disk = TmpfsMount::Mount(songs(), kMegabyte);
+    if (!disk) GTEST_SKIP() << "root, but no tmpfs to make read-only";
+  }
+  root_.WriteFile("songs/" + kSongFile, kOldSong);
+  root_.WriteFile("songs/.qoravel-0123456789abcdef.part", "half a song");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  if (disk) {
+    ASSERT_TRUE(disk->MakeReadOnly());
+  } else {
+    fs::permissions(songs(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  const FolderTree before = Everything();
+  const Services services = Serve(
+      [](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", SongBytes(100)); });
+  const RunResult run = Download(services, songs());
+  ExpectFailed(run, before);
+  EXPECT_EQ(run.LastErrLine(), "原因：无法写入文件");
   if (!disk) fs::permissions(songs(), fs::perms::owner_all, fs::perm_options::add);  // for removal
 }
 

@@ -83,7 +83,7 @@ std::string RunResult::Describe() const {
 }
 
 RunResult RunQoravel(const std::vector<std::string>& arguments,
-                     const std::filesystem::path& workingFolder, const RunLimits& limits) {
+                     const std::filesystem::path& workingFolder, RunLimits limits) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) std::abort();
   const Clock::time_point started = Clock::now();
@@ -113,6 +113,10 @@ RunResult RunQoravel(const std::vector<std::string>& arguments,
       }
     }
     if (killed) continue;
+    if (limits.signal != 0 && limits.sendWhen && limits.sendWhen()) {
+      ::kill(child, limits.signal);
+      limits.sendWhen = nullptr;
+    }
     result.hung = Clock::now() - started > limits.wallTime;
     result.runaway = ResidentBytes(child) > limits.residentBytes;
     if (result.hung || result.runaway) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct RunLimits {
   // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so that a write past it fails as on a full
   // disk instead of killing the program.
   std::optional<std::int64_t> fileSizeBytes;
+  // Sends this signal to the child once, as soon as sendWhen (asked while it runs) is true.
+  int signal = 0;
+  std::function<bool()> sendWhen{};
 };
 
 struct RunResult {
@@ -42,7 +46,7 @@ struct RunResult {
 // Runs qoravel with the arguments, in the given working folder, with no service host or proxy
 // taken from the environment, and waits for it to end.
 RunResult RunQoravel(const std::vector<std::string>& arguments,
-                     const std::filesystem::path& workingFolder, const RunLimits& limits = {});
+                     const std::filesystem::path& workingFolder, RunLimits limits = {});
 
 // Whether the executable under test was built with a sanitizer (its memory figures are larger).
 bool SanitizedBuild();
