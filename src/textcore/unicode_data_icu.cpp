@@ -10,6 +10,11 @@ char16_t UpperUnit(char16_t unit) {
   return upper > 0xFFFF ? unit : static_cast<char16_t>(upper);
 }
 
+char16_t LowerUnit(char16_t unit) {
+  const UChar32 lower = u_tolower(unit);
+  return lower > 0xFFFF ? unit : static_cast<char16_t>(lower);
+}
+
 bool IsCombiningMark(char32_t c) {
   return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
 }

@@ -19,13 +19,17 @@ void AppendCodePoint(char32_t c, std::wstring& out) {
   }
 }
 
-}  // namespace
-
-char16_t UpperUnit(char16_t unit) {
+char16_t MapUnit(char16_t unit, DWORD mapping) {
   wchar_t in = static_cast<wchar_t>(unit), out = 0;
-  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &in, 1, &out, 1) != 1) return unit;
+  if (LCMapStringW(LOCALE_INVARIANT, mapping, &in, 1, &out, 1) != 1) return unit;
   return static_cast<char16_t>(out);
 }
+
+}  // namespace
+
+char16_t UpperUnit(char16_t unit) { return MapUnit(unit, LCMAP_UPPERCASE); }
+
+char16_t LowerUnit(char16_t unit) { return MapUnit(unit, LCMAP_LOWERCASE); }
 
 bool IsCombiningMark(char32_t c) {
   std::wstring units;
