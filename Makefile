@@ -1,7 +1,8 @@
 # Thin wrapper over CMake. Every target installs missing Debian packages first (scripts/setup).
 BUILD := build
 
-.PHONY: setup configure build run test bench screenshot clean check fuzz package test-package
+.PHONY: setup configure build run test bench screenshot clean check fuzz package test-package \
+  windows test-windows
 
 setup:
 	@scripts/setup
@@ -65,3 +66,16 @@ fuzz: setup
 	  -DQORAVEL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets
 	@fuzz/run $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+
+# The Windows programs (qoravel.exe, GUI subsystem, and qoravel.com, console subsystem) cross-built
+# with MinGW-w64, and their test suites run under Wine (scripts/windows-tests).
+WINDOWS_BUILD := build-windows
+
+windows: setup
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WINDOWS_BUILD)
+
+test-windows: windows
+	@cmake --build $(WINDOWS_BUILD) --target windows_tests
+	@scripts/windows-tests $(WINDOWS_BUILD)

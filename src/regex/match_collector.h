@@ -1,4 +1,4 @@
-// Compiles one pattern with PCRE2 (UTF-8, JIT where available) in the ECMAScript-like dialect
+// Compiles one pattern (PCRE2, UTF-8 and JIT; or Boost.Regex on UTF-16) in the ECMAScript dialect
 // the system's patterns are written in, and collects the spans of its matches over one subject.
 // No shared state: may run on any thread.
 #pragma once

@@ -1,6 +1,6 @@
 // The platform's converters behind codepage.h: whole-input conversions between a code page (or
-// a named charset) and UTF-16. codepage_icu.cpp holds the ICU version, whose threads each open
-// their own converters once and keep them until they end.
+// a named charset) and UTF-16. codepage_icu.cpp holds the ICU version (whose threads each open
+// their own converters once and keep them until they end), codepage_win32.cpp the Win32 one.
 #pragma once
 
 #include <string>

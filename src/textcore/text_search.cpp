@@ -1,11 +1,11 @@
 #include "textcore/text_search.h"
 
-#include <string.h>  // memmem: linear-time substring search of the C library
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "textcore/mem_search.h"
 
 namespace qoravel::text_search {
 namespace {
@@ -37,12 +37,6 @@ std::size_t StepTo(std::string_view text, std::size_t p, std::size_t target) {
   return p;
 }
 
-std::size_t MemMem(std::string_view haystack, std::string_view needle) {
-  const void* hit = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
-  if (hit == nullptr) return kNotFound;
-  return static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-}
-
 // Dense matches are found fastest by the first byte and a compare (memmem costs a set-up per
 // call); after a few false candidates the rest goes to memmem, which is linear and fast on long
 // stretches without a match.
@@ -64,7 +58,7 @@ std::size_t MemFind(std::string_view haystack, std::string_view needle) {
     }
   }
   const std::size_t offset = static_cast<std::size_t>(at - first);
-  const std::size_t hit = MemMem(haystack.substr(offset), needle);
+  const std::size_t hit = mem_search::MemMem(haystack.substr(offset), needle);
   return hit == kNotFound ? kNotFound : offset + hit;
 }
 

@@ -1,13 +1,11 @@
 #include "textcore/gbk_case.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include <array>
 #include <memory>
 #include <string>
 
 #include "textcore/codepage_backend.h"
+#include "textcore/unicode_data.h"
 
 namespace qoravel::gbk_case {
 namespace {
@@ -25,8 +23,8 @@ std::uint16_t ComputeUpper(std::uint8_t lead, std::uint8_t trail) {
   if (!codepage_backend::AppendDecoded({bytes, 2}, kGbkCodePage, decoded) || decoded.size() != 1) {
     return self;
   }
-  const char16_t upper = static_cast<char16_t>(u_toupper(decoded[0]));
-  if (upper == decoded[0] || U16_IS_SURROGATE(upper)) return self;
+  const char16_t upper = unicode_data::UpperUnit(decoded[0]);
+  if (upper == decoded[0] || (upper >= 0xD800 && upper <= 0xDFFF)) return self;
   std::string encoded;
   if (!codepage_backend::AppendEncoded(std::u16string(1, upper), kGbkCodePage, encoded) ||
       encoded.size() != 2) {
