@@ -147,7 +147,8 @@ TEST(CommandLineSearchTest, NothingFoundIsAFailureMessage) {
   const Outcome outcome = RunQoravel({"search", "无此歌曲"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(Lines(outcome.err).back(), "信息：匹配失败，请检检查正则语句是否有误，数量：0");
+  EXPECT_EQ(Lines(outcome.err).back(),
+            "信息：匹配失败，请检检查正则语句是否有误，数量：0");  // no reason
 }
 
 TEST(CommandLineSearchTest, HostComesFromTheOptionThenTheEnvironment) {
@@ -179,8 +180,9 @@ TEST(CommandLineSearchTest, HostComesFromTheOptionThenTheEnvironment) {
   const Outcome fromOption =
       RunQoravel({"search", "--host", refused, "ab"}, {{"QORAVEL_HOST", service.host()}});
   EXPECT_EQ(fromOption.status, 1);
-  EXPECT_EQ(fromOption.err,
-            "服务：" + refused + "（--host）\n信息：匹配失败，请检检查正则语句是否有误，数量：0\n");
+  EXPECT_EQ(fromOption.err, "服务：" + refused +
+                                "（--host）\n信息：匹配失败，请检检查正则语句是否有误，数量：0\n" +
+                                "原因：连接被拒绝 " + refused + "\n");
 }
 
 TEST(CommandLineDownloadTest, SavesTheRowsQualityIntoTheFolderGiven) {
@@ -315,6 +317,29 @@ TEST(CommandLineSearchTest, CellsHoldingTabsStayOneFieldEach) {
   // The cell is a, tab, b, two backslashes (the answer's own escape is kept as sent), c.
   EXPECT_EQ(outcome.out, "a\\tb\\\\\\\\c\tx\t1\tf\ts\th\tl\n");
   EXPECT_EQ(Lines(outcome.err)[0], "服务：" + service.host() + "（--host）");
+}
+
+// No match and no service are told apart: a second line says why the service gave no answer.
+TEST(CommandLineSearchTest, AServiceThatCouldNotAnswerSaysWhy) {
+  LoopbackServer failing;
+  failing.server().Get("/music/search/wy/1", [](const httplib::Request&, httplib::Response& r) {
+    r.status = 500;
+    r.set_content("{}", "application/json");
+  });
+  failing.Start();
+  const std::string closedHost = "127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
+  const std::pair<std::string, std::string> cases[] = {
+      {failing.host(), "原因：HTTP 500"},
+      {closedHost, "原因：连接被拒绝 " + closedHost},
+  };
+  for (const auto& [host, reason] : cases) {
+    const Outcome outcome = RunQoravel({"search", "晨曦", "--host", host});
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> lines = Lines(outcome.err);
+    ASSERT_EQ(lines.size(), 3u) << outcome.err;
+    EXPECT_EQ(lines[1], "信息：匹配失败，请检检查正则语句是否有误，数量：0");
+    EXPECT_EQ(lines[2], reason);
+  }
 }
 
 TEST(CommandLineSearchTest, AFailedWriteOnStandardOutputIsAFailure) {

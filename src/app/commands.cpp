@@ -44,8 +44,13 @@ void PrintMessagesOf(MemoryWindow& window, ProgressBar* bar) {
 int Search(MemoryWindow& window, AppState& state, const Service& service,
            const std::string& keyword) {
   window.SetControlText(Control::编辑框_搜索, Utf8ToGbk(keyword));
-  SearchSongs(window, state, service.host());
-  return window.RowCount() > 0 ? kExitSuccess : kExitFailure;
+  Text status;
+  SearchSongs(window, state, service.host(), &status);
+  if (window.RowCount() > 0) return kExitSuccess;
+  // Beside the no-match message: whether the service was reached at all.
+  const Text reason = SearchFailureReason(service.host(), status);
+  if (!reason.empty()) PrintLine(stderr, "原因：" + GbkToUtf8(reason));
+  return kExitFailure;
 }
 
 // Waits for the downloads to end; on Ctrl-C stops them (they keep what they can resume) and

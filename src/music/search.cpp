@@ -1,5 +1,7 @@
 #include "music/search.h"
 
+#include <cstdlib>
+
 #include "http/http_request.h"
 #include "music/result_list.h"
 #include "music/search_service.h"
@@ -13,11 +15,24 @@ Text SearchAddress(const Text& host, const Text& keyword) {
                     "&keyword=", UrlEncode(keyword, /*keepSafeChars=*/false, /*asUtf8=*/true));
 }
 
-void SearchSongs(WindowOps& window, AppState& state, const Text& host) {
+void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText) {
   const Text keyword = window.GetControlText(Control::编辑框_搜索);
-  const Text body =
-      HttpRequest(SearchAddress(host, keyword), {}, [&window] { window.ProcessPendingMessages(); });
+  const Text body = HttpRequest(SearchAddress(host, keyword), {.statusText = statusText},
+                                [&window] { window.ProcessPendingMessages(); });
   FillResultList(window, state, Utf8ToGbk(body));
+}
+
+Text SearchFailureReason(const Text& host, const Text& statusText) {
+  // The request engine's failures are "7nn text"; an answer's status text starts with its code.
+  const int code = std::atoi(TextLeft(statusText, 3).c_str());
+  if (statusText.empty()) return {};
+  if (code >= 700) {
+    if (code == 711 || code == 703) return TextConcat("连接被拒绝 "_gbk, host);
+    if (code == 712) return "服务无应答（超时）"_gbk;
+    return statusText;
+  }
+  if (code >= 400) return TextConcat("HTTP ", TextLeft(statusText, 3));
+  return {};
 }
 
 }  // namespace qoravel

@@ -14,6 +14,12 @@ Text SearchAddress(const Text& host, const Text& keyword);
 // Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT) and fills the
 // list. While the request runs, the window's pending messages are processed at the request
 // engine's fixed points, so a click can run a nested search that completes first.
-void SearchSongs(WindowOps& window, AppState& state, const Text& host);
+// statusText, when given, receives the request's status text ("200 OK", or a numbered failure).
+void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr);
+
+// Why the service gave no answer to read, in the user's words: "连接被拒绝 HOST:PORT",
+// "服务无应答（超时）", "HTTP 500", the failure text itself for other failures; "" when it answered
+// with success, so that "no song matched" and "no service" can be told apart.
+Text SearchFailureReason(const Text& host, const Text& statusText);
 
 }  // namespace qoravel

@@ -169,5 +169,18 @@ TEST_F(ScriptedServiceTest, ANestedSearchCompletesFirstAndTheOuterOneHasTheLastW
   EXPECT_EQ(pumped, pumpedDuringSearches);
 }
 
+TEST(SearchFailureReasonTest, TellsAnUnreachableServiceFromAnAnswer) {
+  const std::pair<Text, Text> cases[] = {
+      {"200 OK", ""},
+      {"", ""},
+      {"404 Not Found", "HTTP 404"},
+      {"500 Internal Server Error", "HTTP 500"},
+      {"711 发送请求失败!"_gbk, "连接被拒绝 h:1"_gbk},
+      {"712 服务器未响应!"_gbk, "服务无应答（超时）"_gbk},
+      {"713 读取数据失败!"_gbk, "713 读取数据失败!"_gbk},
+  };
+  for (const auto& [status, reason] : cases) EXPECT_EQ(SearchFailureReason("h:1", status), reason);
+}
+
 }  // namespace
 }  // namespace qoravel
