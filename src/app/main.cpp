@@ -24,6 +24,9 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   handlers.qualityChosen = [&](WindowOps& window, int column) {
     StartDownload(window, state, column);
   };
+  // TODO(downloads): call StopDownloads() from music/download.h once it exists; until then the
+  // process ends with the workers still running, their partial files left as they are.
+  handlers.stopDownloads = [] {};
   return RunMainWindow(argc, argv, state, handlers);
 }
 

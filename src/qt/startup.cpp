@@ -8,6 +8,7 @@
 
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
+#include "qt/translations.h"
 #include "ui/process_start.h"
 #include "ui/save_folder.h"
 
@@ -60,12 +61,14 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   QApplication application(argc, argv);
   ReleaseHeldMessages(previous);
   application.setQuitOnLastWindowClosed(false);  // workers' message boxes do not keep it open
+  const std::unique_ptr<QTranslator> chinese = InstallChineseTranslations();
 
   MainWindow window;
   QtWindowOps ops(window);
   BindEvents(window, ops, state, handlers);
-  QObject::connect(&window, &MainWindow::closed, &application, [&ops] {
-    ops.Close();
+  QObject::connect(&window, &MainWindow::closed, &application, [&ops, &handlers] {
+    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
+    if (handlers.stopDownloads) handlers.stopDownloads();
     QCoreApplication::quit();
   });
 
