@@ -32,8 +32,11 @@ QString ProgressText(std::int64_t received, std::int64_t total) {
 
 DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);  // the window is fixed in size
+  // A line apart from the controls above, in the style's own colour for frames.
+  setStyleSheet("QStatusBar { border-top: 1px solid palette(mid); }");
   count_ = new QLabel(this);
   count_->setObjectName("正在下载");
+  count_->setContentsMargins(0, 0, 6, 0);  // clear of the window's right edge
   addPermanentWidget(count_);
   UpdateCount();
 }
@@ -64,7 +67,7 @@ DownloadStatusBar::Entry DownloadStatusBar::AddEntry(int id, const QString& song
   entry.box = new QWidget(this);
   entry.box->setObjectName(QString("下载%1").arg(id));
   auto* layout = new QHBoxLayout(entry.box);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(6, 0, 10, 0);  // apart from the window's edge and the next entry
   auto* name = new QLabel(entry.box);
   name->setObjectName("歌曲");
   name->setText(name->fontMetrics().elidedText(songName, Qt::ElideMiddle, kNameWidth));
@@ -86,8 +89,7 @@ DownloadStatusBar::Entry DownloadStatusBar::AddEntry(int id, const QString& song
 void DownloadStatusBar::UpdateCount() {
   int shown = 0;
   for (auto& [id, entry] : entries_) entry.box->setVisible(shown++ < kVisibleEntries);
-  count_->setText(entries_.empty() ? QString()
-                                   : QString::fromUtf8("正在下载：%1").arg(entries_.size()));
+  count_->setText(QString::fromUtf8("正在下载：%1").arg(entries_.size()));
   emit runningCountChanged(RunningCount());
 }
 

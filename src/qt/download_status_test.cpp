@@ -55,7 +55,7 @@ TEST_F(DownloadStatusTest, StatusBarSitsUnderTheControlsAcrossTheWindow) {
             QRect(0, window_->height() - kStatusBarHeight, window_->width(), kStatusBarHeight));
   EXPECT_GE(bar.top(), 257 + 32) << "below the lowest control, the notice";
   EXPECT_TRUE(window_->Downloads()->isVisible());
-  EXPECT_EQ(CountText(), "");
+  EXPECT_EQ(CountText(), QString::fromUtf8("正在下载：0"));
 }
 
 TEST_F(DownloadStatusTest, EachRunningDownloadShowsItsSongAndProgressAndTheCount) {
@@ -78,7 +78,7 @@ TEST_F(DownloadStatusTest, EachRunningDownloadShowsItsSongAndProgressAndTheCount
   EXPECT_EQ(CountText(), QString::fromUtf8("正在下载：1"));
   EXPECT_TRUE(Notice()->isVisible()) << "another download still runs";
   ops_->ShowDownloadStatus({8, "苏晚晴 - 纸飞机"_gbk, 4096, 4096, true});
-  EXPECT_EQ(CountText(), "");
+  EXPECT_EQ(CountText(), QString::fromUtf8("正在下载：0"));
   EXPECT_FALSE(Notice()->isVisible());
 }
 
