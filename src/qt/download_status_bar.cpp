@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -32,13 +33,20 @@ QString ProgressText(std::int64_t received, std::int64_t total) {
 
 DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);  // the window is fixed in size
-  // A line apart from the controls above, in the style's own colour for frames.
-  setStyleSheet("QStatusBar { border-top: 1px solid palette(mid); }");
   count_ = new QLabel(this);
   count_->setObjectName("正在下载");
   count_->setContentsMargins(0, 0, 6, 0);  // clear of the window's right edge
   addPermanentWidget(count_);
   UpdateCount();
+}
+
+void DownloadStatusBar::paintEvent(QPaintEvent* event) {
+  QStatusBar::paintEvent(event);
+  // A line apart from the controls above, in the style's own colour for frames. (A style sheet
+  // would do the same but costs the first paint several milliseconds.)
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawLine(0, 0, width() - 1, 0);
 }
 
 void DownloadStatusBar::ShowProgress(int id, const QString& songName, std::int64_t received,

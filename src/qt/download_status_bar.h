@@ -34,6 +34,9 @@ class DownloadStatusBar : public QStatusBar {
  signals:
   void runningCountChanged(int count);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   struct Entry {
     QWidget* box = nullptr;

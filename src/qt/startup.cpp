@@ -61,8 +61,6 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   QApplication application(argc, argv);
   ReleaseHeldMessages(previous);
   application.setQuitOnLastWindowClosed(false);  // workers' message boxes do not keep it open
-  const std::unique_ptr<QTranslator> chinese = InstallChineseTranslations();
-
   MainWindow window;
   QtWindowOps ops(window);
   BindEvents(window, ops, state, handlers);
@@ -71,6 +69,11 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
     if (handlers.stopDownloads) handlers.stopDownloads();
     QCoreApplication::quit();
   });
+
+  // Qt's own texts are first needed in a dialog, never in the first frame.
+  std::unique_ptr<QTranslator> chinese;
+  QObject::connect(&window, &MainWindow::firstPainted, &application,
+                   [&chinese] { chinese = InstallChineseTranslations(); });
 
   LoadSaveFolder(state, ops);
   window.show();
