@@ -4,9 +4,7 @@
 
 #include <QMessageBox>
 
-#ifndef Q_MOC_RUN  // moc cannot read the Chinese control names
 #include "ui/window_ops.h"
-#endif
 
 namespace qoravel {
 
