@@ -1,8 +1,8 @@
 # Thin wrapper over CMake. Every target installs missing Debian packages first (scripts/setup).
 BUILD := build
 
-.PHONY: setup configure build run test bench screenshot clean check fuzz package test-package \
-  windows test-windows
+.PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
+  package test-package windows test-windows
 
 setup:
 	@scripts/setup
@@ -29,6 +29,10 @@ test-package: package
 
 screenshot: build
 	@scripts/screenshot $(BUILD)
+
+# The window while two downloads from a slow service run, started with the keyboard alone.
+screenshot-download: build
+	@scripts/screenshot $(BUILD) $(BUILD)/screenshot-download.png download
 
 # Every benchmark beside its peer, in one table with a CSV and a chart in $(BUILD)/bench/
 # (bench/run). Not part of `make test` or CI: it takes a few minutes and wants a quiet machine.

@@ -16,6 +16,7 @@
 #include "music/search.h"
 #include "textcore/codepage.h"
 #include "ui/settings.h"
+#include "ui/window_ops.h"
 
 namespace qoravel {
 namespace {
@@ -24,13 +25,19 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   if (!arguments.words.empty()) return UsageError("多余的词：" + arguments.words.front());
   if (std::optional<int> status = PrepareMainWindow()) return *status;
   Service service;
-  if (!service.Open(arguments)) return kExitFailure;
   AppState state;
   WindowHandlers handlers;
+  // The service is first needed by a search: the window is painted before it starts.
+  handlers.windowShown = [&](WindowOps& window) {
+    if (!service.Open(arguments)) {
+      window.ShowMessage("内置演示服务无法启动"_gbk, kIconError);
+    }
+  };
   handlers.searchClicked = [&](WindowOps& window) { SearchSongs(window, state, service.host()); };
   handlers.qualityChosen = [&](WindowOps& window, int column) {
     StartDownload(window, state, column);
   };
+  handlers.stopDownloads = [] { StopDownloads(); };
   return OpenMainWindow(argc, argv, state, handlers);
 }
 

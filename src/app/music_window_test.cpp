@@ -88,19 +88,26 @@ void DriveTheWindow() {
       typing.setCommitString(QString::fromUtf8("苏晚晴"));
       QApplication::sendEvent(keyword, &typing);
       QTest::mouseClick(window->ControlWidget(Control::按钮_搜索), Qt::LeftButton);
+      step = 1;
+    } else if (step == 1) {
+      // The search runs off the UI thread; 搜索 comes back once the list is filled.
+      if (!window->ControlWidget(Control::按钮_搜索)->isEnabled()) {
+        busy = false;
+        return;
+      }
       Report("rows " + std::to_string(list->rowCount()));
       for (int column = 0; column < list->columnCount() && list->rowCount() > 1; ++column) {
         Report("cell " +
                (list->item(1, column) ? list->item(1, column)->text().toStdString() : ""));
       }
-      step = 1;
-    } else if (step == 1) {
+      step = 2;
+    } else if (step == 2) {
       ChooseLqWhenTheMenuOpens();
       const QPoint inViewport = list->visualItemRect(list->item(1, 0)).center();
       const QPoint inWindow = list->viewport()->mapTo(window, inViewport);
       QCursor::setPos(window->mapToGlobal(inWindow));
       QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, inWindow);
-      step = 2;
+      step = 3;
     } else if (QMessageBox* box = VisibleMessageBox()) {
       Report("message " + box->text().toStdString());
       Report(std::string("saved ") + (std::ifstream(gSongPath) ? "yes" : "no"));

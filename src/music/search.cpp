@@ -28,7 +28,8 @@ Text SearchFailureReason(const Text& host, const Text& statusText) {
   if (statusText.empty()) return {};
   if (code >= 700) {
     if (code == 711 || code == 703) return TextConcat("连接被拒绝 "_gbk, host);
-    if (code == 712) return "服务无应答（超时）"_gbk;
+    if (code == 712) return "服务无应答"_gbk;  // silent, closed, or not speaking HTTP
+    if (code == 713) return "传输中断"_gbk;    // the answer broke off after its headers
     return statusText;
   }
   if (code >= 400) return TextConcat("HTTP ", TextLeft(statusText, 3));

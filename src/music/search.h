@@ -18,7 +18,7 @@ Text SearchAddress(const Text& host, const Text& keyword);
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr);
 
 // Why the service gave no answer to read, in the user's words: "连接被拒绝 HOST:PORT",
-// "服务无应答（超时）", "HTTP 500", the failure text itself for other failures; "" when it answered
+// "服务无应答", "HTTP 500", the failure text itself for other failures; "" when it answered
 // with success, so that "no song matched" and "no service" can be told apart.
 Text SearchFailureReason(const Text& host, const Text& statusText);
 

@@ -176,8 +176,9 @@ TEST(SearchFailureReasonTest, TellsAnUnreachableServiceFromAnAnswer) {
       {"404 Not Found", "HTTP 404"},
       {"500 Internal Server Error", "HTTP 500"},
       {"711 发送请求失败!"_gbk, "连接被拒绝 h:1"_gbk},
-      {"712 服务器未响应!"_gbk, "服务无应答（超时）"_gbk},
-      {"713 读取数据失败!"_gbk, "713 读取数据失败!"_gbk},
+      {"712 服务器未响应!"_gbk, "服务无应答"_gbk},
+      {"713 读取数据失败!"_gbk, "传输中断"_gbk},
+      {"702 创建WinHttp会话失败!"_gbk, "702 创建WinHttp会话失败!"_gbk},
   };
   for (const auto& [status, reason] : cases) EXPECT_EQ(SearchFailureReason("h:1", status), reason);
 }

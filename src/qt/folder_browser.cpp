@@ -9,11 +9,14 @@
 
 namespace qoravel {
 
-Text BrowseForFolder(const Text& prompt) {
+Text BrowseForFolder(const Text& prompt, const Text& startFolder) {
+  const QString start = ToQString(startFolder);
   // Owned by the active window and application-modal: the program's windows take no input
-  // meanwhile. It opens at the home folder with nothing chosen.
+  // meanwhile.
   QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), ToQString(prompt), QDir::homePath(), QFileDialog::ShowDirsOnly);
+      QApplication::activeWindow(), ToQString(prompt),
+      !start.isEmpty() && QDir(start).exists() ? start : QDir::homePath(),
+      QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return {};
   folder = QDir::cleanPath(folder);
   // A folder whose name code page 936 cannot hold counts as no choice.

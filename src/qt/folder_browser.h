@@ -5,8 +5,9 @@
 
 namespace qoravel {
 
-// Shows the prompt and returns the chosen folder's full path ("/" keeps its separator, any other
-// folder comes without one), or "" when the user cancels.
-Text BrowseForFolder(const Text& prompt);
+// Shows the prompt, opened at `startFolder` (the home folder when that is not a folder), and
+// returns the chosen folder's full path ("/" keeps its separator, any other folder comes without
+// one), or "" when the user cancels.
+Text BrowseForFolder(const Text& prompt, const Text& startFolder);
 
 }  // namespace qoravel

@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -43,6 +47,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kFrameFlags) {
   SetUpFrame();
   CreateControls();
   CreateMenu();
+  CreateStatusBar();
   CenterOnScreen();
 }
 
@@ -60,11 +65,17 @@ void MainWindow::CreateControls() {
   list_->setGeometry(5, 5, 707, 227);
   controls_[Control::超级列表框1] = list_;
   connect(list_, &SongListView::rightClicked, this, &MainWindow::listRightClicked);
+  connect(list_, &SongListView::menuKeyPressed, this, &MainWindow::listMenuKeyPressed);
+  connect(list_, &SongListView::rowDoubleClicked, this, &MainWindow::rowDoubleClicked);
 
   AddLabel(Control::透明标签2, {16, 238, 80, 24}, Qt::black);
-  AddEditBox(Control::编辑框_保存, {104, 238, 192, 24});
+  // The folder is chosen through the browser only: the box can be read and copied, and a double
+  // click on it opens the browser.
+  QLineEdit* folderBox = AddEditBox(Control::编辑框_保存, {104, 238, 192, 24});
+  folderBox->setReadOnly(true);
+  folderBox->installEventFilter(this);
   AddLabel(Control::透明标签1, {340, 238, 90, 24}, Qt::black);
-  AddEditBox(Control::编辑框_搜索, {427, 238, 168, 24});
+  QLineEdit* keywordBox = AddEditBox(Control::编辑框_搜索, {427, 238, 168, 24});
 
   searchButton_ = new QPushButton(QString::fromUtf8(Caption(Control::按钮_搜索)), this);
   searchButton_->setGeometry(608, 236, 104, 26);
@@ -72,6 +83,10 @@ void MainWindow::CreateControls() {
   searchButton_->setDefault(false);
   controls_[Control::按钮_搜索] = searchButton_;
   connect(searchButton_, &QPushButton::clicked, this, &MainWindow::searchClicked);
+  // Enter searches from the keyword box and on the focused button; click() does nothing while
+  // the button is disabled.
+  connect(keywordBox, &QLineEdit::returnPressed, searchButton_, &QPushButton::click);
+  searchButton_->installEventFilter(this);
 
   QLabel* notice = AddLabel(Control::透明标签3, {259, 257, 128, 32}, QColor(255, 0, 0));
   notice->hide();
@@ -144,11 +159,94 @@ void MainWindow::SetControlText(Control control, const QString& text) {
   }
 }
 
-void MainWindow::ShowPopupMenu(QPoint screenPoint) { menu_->exec(screenPoint); }
+void MainWindow::CreateStatusBar() {
+  downloads_ = new DownloadStatusBar(this);
+  downloads_->setObjectName("下载状态栏");
+  downloads_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+  connect(downloads_, &DownloadStatusBar::runningCountChanged, this,
+          &MainWindow::UpdateDownloadNotice);
+}
+
+void MainWindow::ShowPopupMenu(QPoint screenPoint) {
+  EnableQualityItems();
+  menu_->exec(screenPoint);
+}
+
+void MainWindow::EnableQualityItems() {
+  const int row = list_->SelectedRow();
+  const QList<QAction*> items = menu_->actions();
+  for (int position = 1; position < kChangeFolderItem; ++position) {
+    const QTableWidgetItem* cell =
+        row < 0 ? nullptr : list_->item(row, QualityColumnOfItem(position));
+    items.at(position - 1)->setEnabled(cell != nullptr && !cell->text().isEmpty());
+  }
+}
+
+void MainWindow::SetSearching(bool searching) {
+  searchButton_->setEnabled(!searching);
+  if (searching) {
+    list_->setCursor(Qt::BusyCursor);
+  } else {
+    list_->unsetCursor();
+  }
+}
+
+bool MainWindow::IsSearching() const { return !searchButton_->isEnabled(); }
+
+void MainWindow::RequestDownloadNotice(bool visible) {
+  noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
+  UpdateDownloadNotice();
+}
+
+void MainWindow::UpdateDownloadNotice() {
+  ControlWidget(Control::透明标签3)
+      ->setVisible(noticeRequests_ > 0 || downloads_->RunningCount() > 0);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (downloads_->RunningCount() > 0 && !ConfirmCloseDuringDownloads()) {
+    event->ignore();
+    return;
+  }
   emit closed();
   QWidget::closeEvent(event);
+}
+
+bool MainWindow::ConfirmCloseDuringDownloads() {
+  QMessageBox question(QMessageBox::Question, QString::fromUtf8("信息："),
+                       QString::fromUtf8("下载尚未完成，确定退出吗？"),
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == searchButton_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      searchButton_->click();
+      return true;
+    }
+  }
+  if (watched == ControlWidget(Control::编辑框_保存) &&
+      event->type() == QEvent::MouseButtonDblClick) {
+    emit saveFolderDoubleClicked();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (painted_) return;
+  painted_ = true;
+  // Queued: the frame is flushed to the screen once the paint returns.
+  QTimer::singleShot(0, this, &MainWindow::firstPainted);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  downloads_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
 }
 
 bool MainWindow::event(QEvent* event) {

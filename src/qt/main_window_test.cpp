@@ -17,17 +17,21 @@ namespace qoravel {
 namespace {
 
 using testing::ClickThroughWindow;
+using testing::SeenMenu;
 using testing::TempDir;
 using testing::WaitFor;
+using testing::WatchMenu;
 using testing::WhenFound;
 
 class MainWindowTest : public testing::WindowFixture {
  protected:
-  // Adds rows whose first cell names them.
+  // Adds rows whose first cell names them, with an address for every quality.
   void AddRows(int count) {
     for (int i = 0; i < count; ++i) {
       int row = ops_->InsertRow();
       ops_->SetCellText(row, 0, "row " + std::to_string(row));
+      for (int column = 3; column < 7; ++column)
+        ops_->SetCellText(row, column, "http://h/" + std::to_string(row * 10 + column));
     }
   }
 
@@ -40,29 +44,12 @@ class MainWindowTest : public testing::WindowFixture {
     return {20, viewport->height() - 10};
   }
 
-  struct SeenMenu {
-    bool shown = false;
-    QStringList items;
-    QPoint position;
-    int selectedRow = -2;
-  };
-
   // Right-clicks the list's rows area at `point` and, once the popup is up, records it and
   // then runs `choose` on it (which must close it).
   SeenMenu RightClickList(QPoint point, std::function<void(QMenu*)> choose) {
-    SeenMenu seen;
-    WhenFound([] { return QApplication::activePopupWidget(); },
-              [&](QWidget* popup) {
-                auto* menu = qobject_cast<QMenu*>(popup);
-                seen.shown = menu == window_->PopupMenu();
-                for (QAction* item : menu->actions()) seen.items << item->text();
-                seen.position = menu->pos();
-                seen.selectedRow = ops_->SelectedRow();
-                choose(menu);
-              });
-    ClickThroughWindow(window_->List()->viewport(), point, Qt::RightButton);
-    WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
-    return seen;
+    return WatchMenu(
+        *ops_, [&] { ClickThroughWindow(window_->List()->viewport(), point, Qt::RightButton); },
+        choose);
   }
 
   static void CloseMenu(QMenu* menu) { menu->close(); }
@@ -78,10 +65,11 @@ class MainWindowTest : public testing::WindowFixture {
 TEST_F(MainWindowTest, FrameIsFixedCentredWithoutMaximiseOrMenuBar) {
   Show();
   EXPECT_EQ(window_->windowTitle(), "Qoravel");
-  EXPECT_EQ(window_->frameGeometry().size(), QSize(727, 311));
+  const int height = 311 + kStatusBarHeight;
+  EXPECT_EQ(window_->frameGeometry().size(), QSize(727, height));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window_->frameGeometry().topLeft(),
-            QPoint((screen.width() - 727) / 2, (screen.height() - 311) / 2));
+            QPoint((screen.width() - 727) / 2, (screen.height() - height) / 2));
   EXPECT_EQ(window_->minimumSize(), window_->size());
   EXPECT_EQ(window_->maximumSize(), window_->size());
   const Qt::WindowFlags flags = window_->windowFlags();
@@ -145,7 +133,7 @@ TEST_F(MainWindowTest, LabelsAreTransparentAndEditBoxesCentredAndUnlimited) {
   for (Control control : {Control::编辑框_保存, Control::编辑框_搜索}) {
     auto* box = qobject_cast<QLineEdit*>(window_->ControlWidget(control));
     EXPECT_EQ(box->alignment(), Qt::AlignCenter);
-    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_EQ(box->isReadOnly(), control == Control::编辑框_保存) << "the folder is browsed for";
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
     const Text longFolder = "/" + Text(50000, 'x');
     ops_->SetControlText(control, longFolder);
@@ -228,7 +216,7 @@ TEST_F(MainWindowTest, RightClickOnARowSelectsItAndOpensTheMenuAtTheCursor) {
 
   const QPoint cursor = window_->List()->viewport()->mapToGlobal(RowPoint(2));
   SeenMenu seen = RightClickList(RowPoint(2), CloseMenu);
-  ASSERT_TRUE(seen.shown);
+  ASSERT_EQ(seen.menu, window_->PopupMenu());
   EXPECT_EQ(seen.items,
             QStringList({QString::fromUtf8("下载Flac无损音质"), QString::fromUtf8("下载SQ超品音质"),
                          QString::fromUtf8("下载HQ高品音质"), QString::fromUtf8("下载LQ低品音质"),
@@ -244,12 +232,12 @@ TEST_F(MainWindowTest, RightClickOnEmptySpaceOpensTheMenuWithNoRowSelected) {
   ClickThroughWindow(window_->List()->viewport(), RowPoint(1), Qt::LeftButton);
   ASSERT_EQ(ops_->SelectedRow(), 1);
   SeenMenu seen = RightClickList(EmptySpacePoint(), CloseMenu);
-  ASSERT_TRUE(seen.shown);
+  ASSERT_EQ(seen.menu, window_->PopupMenu());
   EXPECT_EQ(seen.selectedRow, -1);
 
   ops_->ClearRows();
   seen = RightClickList(EmptySpacePoint(), CloseMenu);
-  EXPECT_TRUE(seen.shown) << "an empty list opens the menu too";
+  EXPECT_EQ(seen.menu, window_->PopupMenu()) << "an empty list opens the menu too";
 }
 
 TEST_F(MainWindowTest, QualityItemsReachTheirHandlerAfterTheMenuCloses) {
@@ -264,21 +252,23 @@ TEST_F(MainWindowTest, QualityItemsReachTheirHandlerAfterTheMenuCloses) {
   EXPECT_EQ(chosenColumns_, std::vector<int>({3, 4, 5, 6}));
 }
 
-TEST_F(MainWindowTest, SearchButtonReachesItsHandler) {
+TEST_F(MainWindowTest, SearchButtonReachesItsHandlerOffTheUiThread) {
   Show();
   QWidget* button = window_->ControlWidget(Control::按钮_搜索);
   ClickThroughWindow(button, button->rect().center(), Qt::LeftButton);
-  ASSERT_EQ(searchedWith_.size(), 1u);
-  EXPECT_EQ(searchedWith_[0], ops_.get());
+  ASSERT_TRUE(WaitFor([&] { return searches_ == 1 && !window_->IsSearching(); }));
+  EXPECT_EQ(searchedWith_, ops_.get());
+  EXPECT_FALSE(searchedOnUiThread_);
 }
 
 TEST_F(MainWindowTest, ProcessPendingMessagesRunsAQueuedClick) {
   Show();
   QMetaObject::invokeMethod(window_->ControlWidget(Control::按钮_搜索), "click",
                             Qt::QueuedConnection);
-  EXPECT_TRUE(searchedWith_.empty());
+  EXPECT_FALSE(window_->IsSearching());
   ops_->ProcessPendingMessages();
-  EXPECT_EQ(searchedWith_.size(), 1u);
+  EXPECT_TRUE(window_->IsSearching()) << "the click has started the search";
+  EXPECT_TRUE(WaitFor([&] { return searches_ == 1; }));
 }
 
 class ChangeFolderTest : public MainWindowTest {

@@ -4,30 +4,12 @@
 #include <QCursor>
 #include <QMessageBox>
 
+#include "qt/message_box.h"
+
 #include "qt/qt_text.h"
 #include "qt/song_list_view.h"
 
 namespace qoravel {
-namespace {
-
-QMessageBox::Icon BoxIcon(int icon) {
-  switch (icon) {
-    case kIconError:
-      return QMessageBox::Critical;
-    case kIconInformation:
-      return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
-// A box without an owner window: caption "信息：", the text, one OK button.
-QMessageBox* NewMessageBox(const Text& text, int icon) {
-  return new QMessageBox(BoxIcon(icon), QString::fromUtf8("信息："), ToQString(text),
-                         QMessageBox::Ok);
-}
-
-}  // namespace
 
 QtWindowOps::QtWindowOps(MainWindow& window) : window_(&window) {}
 
@@ -48,7 +30,13 @@ void QtWindowOps::SetControlText(Control control, const Text& text) {
 }
 
 void QtWindowOps::SetControlVisible(Control control, bool visible) {
-  OnWindow([&](MainWindow& window) { window.ControlWidget(control)->setVisible(visible); });
+  OnWindow([&](MainWindow& window) {
+    if (control == Control::透明标签3) {
+      window.RequestDownloadNotice(visible);
+    } else {
+      window.ControlWidget(control)->setVisible(visible);
+    }
+  });
 }
 
 void QtWindowOps::ClearRows() {
@@ -97,16 +85,50 @@ int QtWindowOps::SelectedRow() {
 }
 
 void QtWindowOps::ShowMessage(const Text& text, int icon) {
+  ShowBox([&] { return NewMessageBox(text, icon); });
+}
+
+void QtWindowOps::ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
+  ShowBox([&] { return NewOutcomeBox(text, icon, outcome); });
+}
+
+void QtWindowOps::ShowDownloadStatus(const DownloadStatus& status) {
+  // Progress may come far more often than the bar can be repainted: the latest status of each
+  // download waits here, and one queued call shows all that are waiting.
+  {
+    std::lock_guard lock(statusMutex_);
+    pendingStatus_[status.id] = status;
+    if (statusPosted_) return;
+    statusPosted_ = true;
+  }
+  dispatcher_.Post([this] { ShowPendingStatus(); });
+}
+
+void QtWindowOps::ShowPendingStatus() {
+  std::map<int, DownloadStatus> pending;
+  {
+    std::lock_guard lock(statusMutex_);
+    pending.swap(pendingStatus_);
+    statusPosted_ = false;
+  }
+  if (!window_) return;
+  for (const auto& [id, status] : pending) {
+    window_->Downloads()->ShowProgress(id, ToQString(status.songName), status.received,
+                                       status.total, status.done);
+  }
+}
+
+void QtWindowOps::ShowBox(const std::function<QMessageBox*()>& make) {
   if (dispatcher_.OnUiThread()) {
     // Application-modal: the main window takes no input until the box is dismissed.
     if (!dispatcher_.IsOpen()) return;
-    std::unique_ptr<QMessageBox> box(NewMessageBox(text, icon));
+    std::unique_ptr<QMessageBox> box(make());
     box->exec();
     return;
   }
   // From a worker: a box of its own that leaves the main window usable; the worker waits.
   dispatcher_.RunAndWait([&](UiDispatcher::Done done) {
-    QMessageBox* box = NewMessageBox(text, icon);
+    QMessageBox* box = make();
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [done] { done(); });

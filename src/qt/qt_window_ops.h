@@ -5,10 +5,14 @@
 #pragma once
 
 #include <QPointer>
+#include <map>
+#include <mutex>
 
 #include "qt/main_window.h"
 #include "qt/ui_dispatcher.h"
 #include "ui/window_ops.h"
+
+class QMessageBox;
 
 namespace qoravel {
 
@@ -29,6 +33,9 @@ class QtWindowOps : public WindowOps {
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
   void ProcessPendingMessages() override;
+  // The download's entry in the status bar; returns at once (a worker does not wait for it).
+  void ShowDownloadStatus(const DownloadStatus& status) override;
+  void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
 
   // UI thread: releases every waiting caller; from now on nothing reaches the window.
   void Close();
@@ -36,9 +43,15 @@ class QtWindowOps : public WindowOps {
  private:
   // Runs `call` on the UI thread while the window is there.
   bool OnWindow(const std::function<void(MainWindow&)>& call);
+  // A message box from `make`: modal for the UI thread, a box of its own for a worker.
+  void ShowBox(const std::function<QMessageBox*()>& make);
+  void ShowPendingStatus();  // UI thread
 
   QPointer<MainWindow> window_;
   UiDispatcher dispatcher_;
+  std::mutex statusMutex_;
+  std::map<int, DownloadStatus> pendingStatus_;  // under statusMutex_
+  bool statusPosted_ = false;                    // under statusMutex_
 };
 
 }  // namespace qoravel

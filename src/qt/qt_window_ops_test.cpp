@@ -42,7 +42,7 @@ TEST_F(QtWindowOpsTest, WorkerMessageLeavesTheMainWindowUsableUntilDismissed) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   ClickSearch();
-  EXPECT_EQ(searchedWith_.size(), 1u) << "the main window still takes input";
+  EXPECT_TRUE(WaitFor([&] { return searches_ == 1; })) << "the main window still takes input";
   ops_->SetCellText(ops_->InsertRow(), 0, "still served");
   EXPECT_FALSE(returned) << "the worker waits for the box";
 
@@ -91,7 +91,8 @@ TEST_F(QtWindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindow) {
                       box->windowTitle() == QString::fromUtf8("信息：") &&
                       box->icon() == QMessageBox::Critical;
               ClickSearch();
-              searchesWhileOpen = searchedWith_.size();
+              QCoreApplication::processEvents();
+              searchesWhileOpen = searches_ + window_->IsSearching();
               Dismiss(box);
             });
   ops_->ShowMessage("正则创建失败"_gbk, kIconError);

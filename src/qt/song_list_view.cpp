@@ -2,7 +2,10 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include "ui/window_layout.h"
 
@@ -55,13 +58,52 @@ void SongListView::mousePressEvent(QMouseEvent* event) {
   QTableWidget::mousePressEvent(event);
 }
 
-void SongListView::contextMenuEvent(QContextMenuEvent* event) {
-  if (event->reason() != QContextMenuEvent::Mouse) {
-    event->ignore();
+QPoint SongListView::MenuPointForSelectedRow() {
+  const int row = SelectedRow();
+  if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
+  const QModelIndex first = model()->index(row, 0);
+  scrollTo(first);
+  return viewport()->mapToGlobal(visualRect(first).bottomLeft());
+}
+
+void SongListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    emit rowDoubleClicked();
+}
+
+void SongListView::keyPressEvent(QKeyEvent* event) {
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (event->key() == Qt::Key_Menu || shiftF10) {
+    event->accept();
+    emit menuKeyPressed();
     return;
   }
+  QTableWidget::keyPressEvent(event);
+}
+
+void SongListView::contextMenuEvent(QContextMenuEvent* event) {
+  // The keyboard's requests are served by keyPressEvent; some platforms send this event as well.
   event->accept();
-  emit rightClicked();
+  if (event->reason() == QContextMenuEvent::Mouse) emit rightClicked();
+}
+
+bool SongListView::IsCutShort(const QModelIndex& index) const {
+  constexpr int kCellPadding = 8;  // the style's margins on both sides of a cell's text
+  const int room = columnWidth(index.column()) - kCellPadding;
+  return viewport()->fontMetrics().horizontalAdvance(index.data().toString()) > room;
+}
+
+bool SongListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableWidget::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  if (index.isValid() && IsCutShort(index)) {
+    QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 }  // namespace qoravel

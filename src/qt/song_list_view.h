@@ -1,6 +1,8 @@
 // SongListView: the result list 超级列表框1, a report-style list with single full-row selection,
 // grid lines and no editing or sorting. A right click first applies the list's own selection (the
-// row under the pointer, or none on empty space), then reports the click. UI thread only.
+// row under the pointer, or none on empty space), then reports the click; the Menu key, Shift+F10
+// and a double click on a row report theirs. A cell too narrow for its text shows it whole as a
+// tooltip. UI thread only.
 #pragma once
 
 #include <QTableWidget>
@@ -15,16 +17,26 @@ class SongListView : public QTableWidget {
 
   // 0-based index of the selected row, or -1.
   [[nodiscard]] int SelectedRow() const;
+  // Where a menu for the selected row opens, on the screen: under the row's first cell, which is
+  // scrolled into view first; the list's top-left corner when no row is selected.
+  [[nodiscard]] QPoint MenuPointForSelectedRow();
 
  signals:
   void rightClicked();
+  void menuKeyPressed();
+  void rowDoubleClicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void CreateColumns();
+  // True when the cell's text is wider than the room its column gives it.
+  [[nodiscard]] bool IsCutShort(const QModelIndex& index) const;
 };
 
 }  // namespace qoravel

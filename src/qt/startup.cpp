@@ -8,6 +8,7 @@
 
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
+#include "qt/translations.h"
 #include "ui/process_start.h"
 #include "ui/save_folder.h"
 
@@ -58,14 +59,19 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   QApplication application(argc, argv);
   ReleaseHeldMessages(previous);
   application.setQuitOnLastWindowClosed(false);  // workers' message boxes do not keep it open
-
   MainWindow window;
   QtWindowOps ops(window);
   BindEvents(window, ops, state, handlers);
-  QObject::connect(&window, &MainWindow::closed, &application, [&ops] {
-    ops.Close();
+  QObject::connect(&window, &MainWindow::closed, &application, [&ops, &handlers] {
+    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
+    if (handlers.stopDownloads) handlers.stopDownloads();
     QCoreApplication::quit();
   });
+
+  // Qt's own texts are first needed in a dialog, never in the first frame.
+  std::unique_ptr<QTranslator> chinese;
+  QObject::connect(&window, &MainWindow::firstPainted, &application,
+                   [&chinese] { chinese = InstallChineseTranslations(); });
 
   LoadSaveFolder(state, ops);
   window.show();

@@ -14,9 +14,10 @@ namespace qoravel {
 // same kind of line is printed and the process ends at once with status 255 (-1). AppState is
 // left alone in both cases.
 //
-// When the window closes, waiting download workers are released (their window calls return at
-// once with the empty result), ReleaseAppState runs, output is flushed, and the process ends
-// here with std::quick_exit(0): detached workers may still be running, so no static destructor
+// Qt's own texts are in Chinese. When the window closes (after a confirmation while downloads
+// run), waiting download workers are released (their window calls return at once with the empty
+// result), handlers.stopDownloads runs, ReleaseAppState runs, output is flushed, and the process
+// ends here with std::quick_exit(0): detached workers may still be running, so no static destructor
 // may run under them. Further clean-up belongs in std::at_quick_exit.
 int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& handlers);
 

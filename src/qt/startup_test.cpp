@@ -220,5 +220,58 @@ TEST(StartupTest, ClosingTheWindowWithBlockedWorkersEndsTheProcessCleanly) {
   EXPECT_FALSE(std::filesystem::exists(programDir.path() / "qrvl.ini"));
 }
 
+bool gPainted = false;  // set by the window-shown handler, on the UI thread
+
+// Runs inside QApplication's constructor: once the window has been painted, starts a search that
+// never returns and closes the window while it runs.
+void CloseDuringASearch() {
+  auto* step = new QTimer;
+  QObject::connect(step, &QTimer::timeout, [step] {
+    MainWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<MainWindow*>(widget)) window = found;
+    if (window == nullptr || !gPainted) return;
+    if (!window->IsSearching()) {
+      window->findChild<QPushButton*>("按钮_搜索")->click();
+      return;
+    }
+    step->stop();
+    Report("closing");
+    window->close();
+  });
+  step->start(10);
+}
+
+TEST(StartupTest, WindowShownRunsAfterThePaintAndClosingDuringASearchEndsAtOnce) {
+  TempDir programDir;
+  gReportPath = (programDir.path() / "report.txt").string();
+  ScopedEnvironment environment;
+  environment.Set("QT_QPA_PLATFORM", "offscreen");
+
+  ChildResult result = RunInChild([&] {
+    OverrideProgramDirectory(programDir.path().string());
+    static AppState state;
+    std::at_quick_exit([] { Report("ended"); });
+    qAddPreRoutine(CloseDuringASearch);
+    WindowHandlers handlers;
+    handlers.searchClicked = [](WindowOps&) {
+      for (;;) pause();  // a service that never answers
+    };
+    handlers.stopDownloads = [] { Report("downloads stopped"); };
+    handlers.windowShown = [](WindowOps& ops) {
+      Report("painted, folder box " + ops.GetControlText(Control::编辑框_保存));
+      gPainted = true;
+    };
+    char name[] = "qoravel";
+    char* argv[] = {name, nullptr};
+    RunMainWindow(1, argv, state, handlers);
+  });
+
+  ASSERT_TRUE(result.exited) << result.errorOutput;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(TempDir::ReadFile(gReportPath), "painted, folder box " + programDir.path().string() +
+                                                "\nclosing\ndownloads stopped\nended\n");
+}
+
 }  // namespace
 }  // namespace qoravel

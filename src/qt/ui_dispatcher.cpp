@@ -70,6 +70,26 @@ bool UiDispatcher::RunAndWait(const std::function<void(Done)>& start) {
   return completion->done;
 }
 
+void UiDispatcher::Post(std::function<void()> call) {
+  if (OnUiThread()) {
+    if (IsOpen()) call();
+    return;
+  }
+  std::lock_guard lock(shared_->mutex);
+  if (!shared_->open) return;
+  // Posted under the lock, as in RunAndWait.
+  QMetaObject::invokeMethod(
+      receiver_,
+      [shared = shared_, call = std::move(call)] {
+        {
+          std::lock_guard openLock(shared->mutex);
+          if (!shared->open) return;
+        }
+        call();
+      },
+      Qt::QueuedConnection);
+}
+
 void UiDispatcher::Close() {
   {
     std::lock_guard lock(shared_->mutex);

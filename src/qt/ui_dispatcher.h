@@ -33,6 +33,9 @@ class UiDispatcher {
   // From another thread: runs `start` on the UI thread and waits until the UI code calls the Done
   // it was given (for example when a message box is dismissed). False when closed before that.
   bool RunAndWait(const std::function<void(Done)>& start);
+  // Queues `call` for the UI thread and returns at once (runs it directly when already there).
+  // Dropped once the dispatcher is closed.
+  void Post(std::function<void()> call);
   // From now on nothing runs; every waiting caller returns. UI thread.
   void Close();
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "qt/event_bindings.h"
@@ -59,6 +63,36 @@ inline std::vector<QMessageBox*> MessageBoxes() {
   return boxes;
 }
 
+// What a popup menu showed while it was up.
+struct SeenMenu {
+  QMenu* menu = nullptr;
+  QStringList items;
+  std::vector<bool> enabled;
+  QPoint position;
+  int selectedRow = -2;
+};
+
+// Runs `open`, which pops up a menu (and blocks inside its loop); once the menu is up, records it
+// and runs `choose` on it, which must close it. Returns when the menu has gone.
+inline SeenMenu WatchMenu(WindowOps& ops, const std::function<void()>& open,
+                          const std::function<void(QMenu*)>& choose) {
+  SeenMenu seen;
+  WhenFound([] { return QApplication::activePopupWidget(); },
+            [&](QWidget* popup) {
+              seen.menu = qobject_cast<QMenu*>(popup);
+              for (QAction* item : seen.menu->actions()) {
+                seen.items << item->text();
+                seen.enabled.push_back(item->isEnabled());
+              }
+              seen.position = seen.menu->pos();
+              seen.selectedRow = ops.SelectedRow();
+              choose(seen.menu);
+            });
+  open();
+  WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+  return seen;
+}
+
 // A click that goes through the window system, so that a window blocked by a modal box ignores it.
 inline void ClickThroughWindow(QWidget* target, QPoint inTarget, Qt::MouseButton button) {
   QWidget* window = target->window();
@@ -67,8 +101,34 @@ inline void ClickThroughWindow(QWidget* target, QPoint inTarget, Qt::MouseButton
   QTest::mouseClick(window->windowHandle(), button, {}, inWindow);
 }
 
+// A point a thread can be held at until the test lets it pass. Open at first.
+class Gate {
+ public:
+  void Close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+};
+
 // The window as the program builds it, in a program directory of the test's own, with handlers
-// that record their calls.
+// that record their calls. The search handler (on its own thread) passes searchGate_ and then
+// runs searchBody_ when the test has set one.
 class WindowFixture : public ::testing::Test {
  protected:
   WindowFixture() {
@@ -76,7 +136,13 @@ class WindowFixture : public ::testing::Test {
     window_ = std::make_unique<MainWindow>();
     ops_ = std::make_unique<QtWindowOps>(*window_);
     WindowHandlers handlers;
-    handlers.searchClicked = [this](WindowOps& ops) { searchedWith_.push_back(&ops); };
+    handlers.searchClicked = [this](WindowOps& ops) {
+      searchedOnUiThread_ = QThread::currentThread() == qApp->thread();
+      searchedWith_ = &ops;
+      ++searches_;
+      searchGate_.Pass();
+      if (searchBody_) searchBody_(ops);
+    };
     handlers.qualityChosen = [this](WindowOps& ops, int column) {
       chosenColumns_.push_back(column);
       // Inside the menu's own event loop the level would be 1: the handler must run after it.
@@ -87,6 +153,9 @@ class WindowFixture : public ::testing::Test {
   }
 
   ~WindowFixture() override {
+    // A search still running would outlive the window it reaches.
+    searchGate_.Open();
+    EXPECT_TRUE(WaitFor([this] { return !window_->IsSearching(); }));
     ops_->Close();
     OverrideProgramDirectory(std::nullopt);
   }
@@ -100,7 +169,11 @@ class WindowFixture : public ::testing::Test {
   AppState state_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtWindowOps> ops_;
-  std::vector<WindowOps*> searchedWith_;
+  Gate searchGate_;
+  std::function<void(WindowOps&)> searchBody_;  // set before the search starts
+  std::atomic<int> searches_ = 0;
+  std::atomic<WindowOps*> searchedWith_ = nullptr;
+  std::atomic<bool> searchedOnUiThread_ = false;
   std::vector<int> chosenColumns_;
   int loopLevelAtHandler_ = -1;
 };

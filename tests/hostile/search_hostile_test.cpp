@@ -64,10 +64,13 @@ struct Outcome {
   int exitStatus;
   std::string rows;     // stdout, exactly
   std::string message;  // the message line after the service line; empty for none
+  std::string reason;   // the line after the message saying why the service gave no answer
 };
 
-const Outcome kFound{0, SongRow(kSong), ""};
-const Outcome kNothing{1, "", kNothingMatched};
+const Outcome kFound{0, SongRow(kSong), "", ""};
+const Outcome kNothing{1, "", kNothingMatched, ""};
+// Nothing matched because no answer came: the service closed, fell silent or spoke no HTTP.
+const Outcome kNoAnswer{1, "", kNothingMatched, "原因：服务无应答"};
 
 // Runs a search against a host and checks how it ended; the working folder must stay empty.
 void ExpectSearch(int port, const Outcome& expected, const RunLimits& limits = {}) {
@@ -80,6 +83,7 @@ void ExpectSearch(int port, const Outcome& expected, const RunLimits& limits = {
   EXPECT_EQ(run.out, expected.rows) << run.Describe();
   std::vector<std::string> lines{ServiceLine(port)};
   if (!expected.message.empty()) lines.push_back(expected.message);
+  if (!expected.reason.empty()) lines.push_back(expected.reason);
   EXPECT_EQ(run.ErrLines(), lines) << run.Describe();
   EXPECT_TRUE(std::filesystem::is_empty(workingFolder.path()));
 }
@@ -119,12 +123,12 @@ TEST(SearchHostileTest, GarbageAndBrokenTextEndInRowsOrTheNoMatchMessage) {
        [](auto&) {
          return Ok(SongAnswer(SongRecord({.name = "\xFF\xFE北岸", .singer = "林\xE6\x9C"})));
        },
-       {0, SongRow({.name = "  北岸", .singer = "林?"}), ""}},
+       {0, SongRow({.name = "  北岸", .singer = "林?"}), "", ""}},
       {"surrogates and overlong forms",
        [](auto&) {
          return Ok(SongAnswer(SongRecord({.name = "\xED\xA0\x80", .singer = "\xC0\xAF"})));
        },
-       {0, SongRow({.name = "   ", .singer = "??"}), ""}},
+       {0, SongRow({.name = "   ", .singer = "??"}), "", ""}},
       {"an answer that is not text at all but holds a record in its first bytes",
        [&](auto&) { return Ok(SongAnswer(record) + Garbage(64 * 1024, true)); }, kFound},
       {"a charset no decoder knows",
@@ -147,20 +151,23 @@ TEST(SearchHostileTest, AnswersCutShortEndInTheRowsThatArrived) {
                            "\r\nConnection: close\r\n\r\n";
   const std::size_t secondRecord = answer.find(R"({"SongName":"雨落)");
   const std::vector<ReplyCase> cases = {
-      {"closed before the status line", [](auto&) { return std::string(); }, kNothing},
-      {"closed inside the status line", [](auto&) { return std::string("HTTP/1.1 20"); }, kNothing},
-      {"closed inside the headers", [&](auto&) { return head.substr(0, 30); }, kNothing},
-      {"closed after the headers", [&](auto&) { return head; }, kNothing},
+      {"closed before the status line", [](auto&) { return std::string(); }, kNoAnswer},
+      {"closed inside the status line", [](auto&) { return std::string("HTTP/1.1 20"); },
+       kNoAnswer},
+      {"closed inside the headers", [&](auto&) { return head.substr(0, 30); }, kNoAnswer},
+      {"closed after the headers",
+       [&](auto&) { return head; },
+       {1, "", kNothingMatched, "原因：传输中断"}},
       // A body that breaks off is read as far as it came.
       {"closed inside the second record",
        [&](auto&) { return head + answer.substr(0, secondRecord + 40); }, kFound},
-      {"no status line at all", [&](auto&) { return answer; }, kNothing},
+      {"no status line at all", [&](auto&) { return answer; }, kNoAnswer},
       // A length that no number holds is no length: the body runs to the end of the connection.
       {"a stated length beyond any number",
        [&](auto&) {
          return "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n" + answer;
        },
-       {0, SongRow(kSong) + SongRow(kOtherSong), ""}},
+       {0, SongRow(kSong) + SongRow(kOtherSong), "", ""}},
   };
   RunReplyCases(cases);
 }
@@ -188,11 +195,11 @@ TEST(SearchHostileTest, HugeHeadersAndCookiesAndRedirectLoops) {
       {"3000 Set-Cookie lines", [&](auto&) { return Ok(answer, cookies); }, kFound},
       {"a header line of 1 MB",
        [&](auto&) { return Ok(answer, "X-Big: " + std::string(kMegabyte, 'b') + "\r\n"); },
-       kNothing},
-      {"1 MB of header lines", [&](auto&) { return Ok(answer, manyLines); }, kNothing},
-      {"a redirect to itself", [](auto&) { return Redirect("/loop"); }, kNothing},
+       kNoAnswer},
+      {"1 MB of header lines", [&](auto&) { return Ok(answer, manyLines); }, kNoAnswer},
+      {"a redirect to itself", [](auto&) { return Redirect("/loop"); }, kNoAnswer},
       {"ten redirects, as many as are followed", hops(10), kFound},
-      {"eleven redirects", hops(11), kNothing},
+      {"eleven redirects", hops(11), kNoAnswer},
       {"a redirect to a local file", [](auto&) { return Redirect("file:///etc/passwd"); },
        kNothing},
   };
@@ -243,7 +250,10 @@ TEST(SearchHostileTest, AnAnswerThatNeverEndsIsCutAndMemoryStaysBounded) {
   ASSERT_TRUE(run.EndedByItself()) << run.Describe();
   EXPECT_EQ(run.exitStatus, 1) << run.Describe();
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.LastErrLine(), kNothingMatched) << run.Describe();
+  const std::vector<std::string> lines = run.ErrLines();
+  ASSERT_GE(lines.size(), 2u) << run.Describe();
+  EXPECT_EQ(lines[lines.size() - 2], kNothingMatched) << run.Describe();
+  EXPECT_EQ(lines.back(), "原因：传输中断") << run.Describe();  // cut at the answer's bound
   RecordProperty("peak_resident_MB", std::to_string(run.peakResidentBytes / kMegabyte));
   if (!SanitizedBuild()) {
     EXPECT_LT(run.peakResidentBytes, 2048 * kMegabyte) << run.Describe();
@@ -256,7 +266,7 @@ TEST(SearchHostileTest, AServerThatNeverAnswersEndsAtTheTimeOut) {
       [](const RecordedRequest&) { return ScriptedReply{.then = ScriptedReply::Then::kStall}; });
   RunLimits limits;
   limits.wallTime = std::chrono::seconds(90);
-  ExpectSearch(service.port(), kNothing, limits);
+  ExpectSearch(service.port(), kNoAnswer, limits);
 }
 
 }  // namespace
