@@ -30,8 +30,10 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   // The service is first needed by a search: the window is painted before it starts.
   handlers.windowShown = [&](WindowOps& window) {
     if (!service.Open(arguments)) {
-      window.ShowMessage("内置演示服务无法启动"_gbk, kIconError);
+      window.ShowMessage(Utf8ToGbk(service.problem()), kIconError);
+      return;
     }
+    window.ShowServiceInfo(Utf8ToGbk(service.summary()), SettingsPath());
   };
   handlers.searchClicked = [&](WindowOps& window) { SearchSongs(window, state, service.host()); };
   handlers.qualityChosen = [&](WindowOps& window, int column) {

@@ -68,21 +68,25 @@ bool Service::Open(const Arguments& arguments) {
   if (value.empty()) {
     demo_ = std::make_unique<DemoService>();
     if (!demo_->Start()) {
-      PrintLine(stderr, "qoravel: 内置演示服务无法启动");
+      problem_ = "内置演示服务无法启动";
+      PrintLine(stderr, "qoravel: " + problem_);
       return false;
     }
     host_ = demo_->host();
-    PrintLine(stderr, "服务：" + host_ + "（内置演示服务）");
+    summary_ = host_ + "（内置演示服务）";
+    PrintLine(stderr, "服务：" + summary_);
     return true;
   }
   const std::optional<std::string> host = ParseServiceHost(value);
   if (!host) {
-    PrintLine(stderr, "qoravel: 服务地址 " + value + "（" + source +
-                          "）不可用：应为 主机[:端口] 或 http://主机[:端口]");
+    problem_ =
+        "服务地址 " + value + "（" + source + "）不可用：应为 主机[:端口] 或 http://主机[:端口]";
+    PrintLine(stderr, "qoravel: " + problem_);
     return false;
   }
   host_ = Utf8ToGbk(*host);
-  PrintLine(stderr, "服务：" + *host + "（" + source + "）");
+  summary_ = *host + "（" + source + "）";
+  PrintLine(stderr, "服务：" + summary_);
   return true;
 }
 

@@ -31,10 +31,16 @@ class Service {
   // its place) or the demo service cannot start.
   [[nodiscard]] bool Open(const Arguments& arguments);
   const Text& host() const { return host_; }
+  // The host and where it came from, as the service line names them ("127.0.0.1:8080（--host）").
+  const std::string& summary() const { return summary_; }
+  // Why Open failed, in one line.
+  const std::string& problem() const { return problem_; }
 
  private:
   std::unique_ptr<DemoService> demo_;
   Text host_;
+  std::string summary_;
+  std::string problem_;
 };
 
 }  // namespace qoravel

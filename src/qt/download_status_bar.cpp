@@ -31,12 +31,21 @@ QString ProgressText(std::int64_t received, std::int64_t total) {
   return QString("%1 / %2  %3%").arg(ByteCountText(received), ByteCountText(total)).arg(percent);
 }
 
+void DownloadStatusBar::ShowService(const QString& service, const QString& settingsPath) {
+  service_->setText(QString::fromUtf8("服务：") + service);
+  service_->setToolTip(QString::fromUtf8("设置文件：") + settingsPath);
+}
+
 DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);  // the window is fixed in size
   count_ = new QLabel(this);
   count_->setObjectName("正在下载");
   count_->setContentsMargins(0, 0, 6, 0);  // clear of the window's right edge
   addPermanentWidget(count_);
+  service_ = new QLabel(this);
+  service_->setObjectName("服务");
+  service_->setContentsMargins(0, 0, 6, 0);
+  addPermanentWidget(service_);
   UpdateCount();
 }
 

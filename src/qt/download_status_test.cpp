@@ -82,6 +82,17 @@ TEST_F(DownloadStatusTest, EachRunningDownloadShowsItsSongAndProgressAndTheCount
   EXPECT_FALSE(Notice()->isVisible());
 }
 
+TEST_F(DownloadStatusTest, NamesTheServiceAndWhereTheSettingsFileIs) {
+  Show();
+  ops_->ShowServiceInfo("127.0.0.1:8080（QORAVEL_HOST）"_gbk,
+                        "/home/用户/.config/qoravel/qrvl.ini"_gbk);
+  auto* service = window_->Downloads()->findChild<QLabel*>("服务");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->text(), QString::fromUtf8("服务：127.0.0.1:8080（QORAVEL_HOST）"));
+  EXPECT_EQ(service->toolTip(), QString::fromUtf8("设置文件：/home/用户/.config/qoravel/qrvl.ini"));
+  EXPECT_TRUE(service->isVisible());
+}
+
 TEST_F(DownloadStatusTest, WorkersReportProgressWithoutWaitingForTheWindow) {
   Show();
   constexpr int kWorkers = 3;

@@ -92,6 +92,12 @@ void QtWindowOps::ShowDownloadOutcome(const Text& text, int icon, const Download
   ShowBox([&] { return NewOutcomeBox(text, icon, outcome); });
 }
 
+void QtWindowOps::ShowServiceInfo(const Text& service, const Text& settingsPath) {
+  OnWindow([&](MainWindow& window) {
+    window.Downloads()->ShowService(ToQString(service), ToQString(settingsPath));
+  });
+}
+
 void QtWindowOps::ShowDownloadStatus(const DownloadStatus& status) {
   // Progress may come far more often than the bar can be repainted: the latest status of each
   // download waits here, and one queued call shows all that are waiting.

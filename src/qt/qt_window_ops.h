@@ -35,6 +35,7 @@ class QtWindowOps : public WindowOps {
   void ProcessPendingMessages() override;
   // The download's entry in the status bar; returns at once (a worker does not wait for it).
   void ShowDownloadStatus(const DownloadStatus& status) override;
+  void ShowServiceInfo(const Text& service, const Text& settingsPath) override;
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
 
   // UI thread: releases every waiting caller; from now on nothing reaches the window.

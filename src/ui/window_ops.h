@@ -65,6 +65,12 @@ class WindowOps {
   // Additions for windows that can show more than the message boxes; by default they show only
   // what the boxes show. Called on download workers.
   virtual void ShowDownloadStatus(const DownloadStatus& status) { (void)status; }
+  // Which music-search service the window talks to and where that choice came from
+  // ("127.0.0.1:8080（QORAVEL_HOST）"), and where the settings file is.
+  virtual void ShowServiceInfo(const Text& service, const Text& settingsPath) {
+    (void)service;
+    (void)settingsPath;
+  }
   // The outcome box: text and icon as ShowMessage, with the outcome beside them.
   virtual void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
     (void)outcome;
