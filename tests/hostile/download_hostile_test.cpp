@@ -337,20 +337,24 @@ TEST_F(DownloadHostileTest, AFullDiskWithNoRoomLeftAtAll) {
   ExpectFailed(Download(services, songs()), before);
 }
 
+// Makes the folder refuse new files: a read-only tmpfs when there is one (permission bits do not
+// stop root), else its permission bits.
+bool DenyWrites(TmpfsMount* disk, const fs::path& folder) {
+  if (disk != nullptr) return disk->MakeReadOnly();
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  return true;
+}
+
 TEST_F(DownloadHostileTest, AReadOnlySaveFolderFailsAndKeepsItsFiles) {
   std::unique_ptr<TmpfsMount> disk;
   if (::geteuid() == 0) {
     // Permission bits do not stop root: only a read-only file system does.
     disk = TmpfsMount::Mount(songs(), kMegabyte);
     if (!disk) GTEST_SKIP() << "root, but no tmpfs to make read-only";
-    root_.WriteFile("songs/" + kSongFile, kOldSong);
-    ASSERT_TRUE(disk->MakeReadOnly());
-  } else {
-    root_.WriteFile("songs/" + kSongFile, kOldSong);
-    fs::permissions(songs(),
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
   }
+  root_.WriteFile("songs/" + kSongFile, kOldSong);
+  ASSERT_TRUE(DenyWrites(disk.get(), songs()));
   const FolderTree before = Everything();
   const Services services = Serve(
       [](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", SongBytes(100)); });
@@ -434,13 +438,7 @@ TEST_F(DownloadHostileTest, AReadOnlyFolderWithAStalePartialFileFailsAndKeepsBot
   root_.WriteFile("songs/" + kSongFile, kOldSong);
   root_.WriteFile("songs/.qoravel-0123456789abcdef.part", "half a song");
   fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-  if (disk) {
-    ASSERT_TRUE(disk->MakeReadOnly());
-  } else {
-    fs::permissions(songs(),
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
+  ASSERT_TRUE(DenyWrites(disk.get(), songs()));
   const FolderTree before = Everything();
   const Services services = Serve(
       [](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", SongBytes(100)); });
