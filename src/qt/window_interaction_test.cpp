@@ -311,12 +311,17 @@ TEST_F(WindowInteractionTest, ClosingWithNoDownloadRunningAsksNothing) {
   QObject::connect(window_.get(), &MainWindow::closed, [&] { ++closedCount; });
   ops_->ShowDownloadStatus({1, "a - b", 0, -1, false});
   ops_->ShowDownloadStatus({1, "a - b", 10, 10, true});
+  // Should a question appear after all, it is answered, so that the close cannot block the test;
+  // the guard lives only as long as the test.
   bool asked = false;
-  WhenFound([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-            [&](QWidget* widget) {
-              asked = true;
-              qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
-            });
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      asked = true;
+      box->button(QMessageBox::Yes)->click();
+    }
+  });
+  guard.start(5);
   window_->close();
   EXPECT_EQ(closedCount, 1);
   EXPECT_FALSE(asked);
