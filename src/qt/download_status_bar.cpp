@@ -107,6 +107,8 @@ void DownloadStatusBar::UpdateCount() {
   int shown = 0;
   for (auto& [id, entry] : entries_) entry.box->setVisible(shown++ < kVisibleEntries);
   count_->setText(QString::fromUtf8("正在下载：%1").arg(entries_.size()));
+  // The running downloads need the room; the service shows again once they have ended.
+  service_->setVisible(entries_.empty());
   emit runningCountChanged(RunningCount());
 }
 

@@ -30,7 +30,7 @@ class DownloadStatusBar : public QStatusBar {
   void ShowProgress(int id, const QString& songName, std::int64_t received, std::int64_t total,
                     bool done);
   [[nodiscard]] int RunningCount() const { return static_cast<int>(entries_.size()); }
-  // "服务：…" at the bar's right end; its tooltip names the settings file.
+  // "服务：…" at the bar's right end while no download runs; its tooltip names the settings file.
   void ShowService(const QString& service, const QString& settingsPath);
 
  signals:

@@ -91,6 +91,10 @@ TEST_F(DownloadStatusTest, NamesTheServiceAndWhereTheSettingsFileIs) {
   EXPECT_EQ(service->text(), QString::fromUtf8("服务：127.0.0.1:8080（QORAVEL_HOST）"));
   EXPECT_EQ(service->toolTip(), QString::fromUtf8("设置文件：/home/用户/.config/qoravel/qrvl.ini"));
   EXPECT_TRUE(service->isVisible());
+  ops_->ShowDownloadStatus({1, "a - b"_gbk, 0, -1, false});
+  ASSERT_TRUE(testing::WaitFor([&] { return !service->isVisible(); }));  // room for the download
+  ops_->ShowDownloadStatus({1, "a - b"_gbk, 5, 5, true});
+  EXPECT_TRUE(testing::WaitFor([&] { return service->isVisible(); }));
 }
 
 TEST_F(DownloadStatusTest, WorkersReportProgressWithoutWaitingForTheWindow) {
