@@ -123,11 +123,9 @@ void AppendUtf16WithMark(std::string_view bytes, std::u16string& out) {
   AppendUtf16(bytes, bigEndian, out);
 }
 
-// A character a code page lacks becomes its one substitute, never a look-alike ("A" for "Ā"):
-// the conversion must read back as what it wrote or as "?".
-DWORD EncodeFlags(unsigned codePage) {
-  return codePage == kUtf8CodePage || codePage == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
-}
+// No flags: a character a code page lacks takes the code page's best-fit mapping where it has
+// one, else its default character, the same bytes the ICU converters give.
+constexpr DWORD kEncodeFlags = 0;
 
 // The multibyte code pages here have no character beyond the BMP: a surrogate pair stands as one
 // unit that none of them has, so that it gives one substitute rather than two.
@@ -175,14 +173,13 @@ bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& ou
   }
   const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
   const int length = static_cast<int>(units.size());
-  const DWORD flags = EncodeFlags(codePage);
   const int needed =
-      WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(codePage, kEncodeFlags, wide, length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return false;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(needed));
-  const int written = WideCharToMultiByte(codePage, flags, wide, length, out.data() + start, needed,
-                                          nullptr, nullptr);
+  const int written = WideCharToMultiByte(codePage, kEncodeFlags, wide, length, out.data() + start,
+                                          needed, nullptr, nullptr);
   out.resize(start + static_cast<std::size_t>(std::max(written, 0)));
   return written > 0;
 }
