@@ -5,10 +5,14 @@
 // After windows.h, which it builds on.
 #include <winhttp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "http/http_transport.h"
 #include "textcore/codepage.h"
@@ -53,6 +57,43 @@ Text Narrow(const wchar_t* units, std::size_t count) {
   return Utf16ToGbk(bytes);
 }
 
+// A host name as the address may carry it: letters, digits and "-._~", an IPv6 literal in
+// brackets; a blank or an escaped byte names no host.
+bool IsHostName(const std::wstring_view host) {
+  for (const wchar_t c : host) {
+    const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                       (c >= L'0' && c <= L'9') || std::wcschr(L"-._~[]:", c) != nullptr;
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// RFC 9110 token characters, the only ones a header name may hold.
+bool IsTokenChar(unsigned char c) {
+  return std::isalnum(c) != 0 || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+// Each line of the block is "Name: value" with a token for its name and no stray line break;
+// empty lines are skipped.
+bool IsHeaderBlock(const Text& block) {
+  std::size_t start = 0;
+  while (start < block.size()) {
+    std::size_t end = block.find("\r\n", start);
+    if (end == Text::npos) end = block.size();
+    const std::string_view line = std::string_view(block).substr(start, end - start);
+    start = end + 2;
+    if (line.empty()) continue;
+    const std::size_t colon = line.find(':');
+    if (colon == 0 || colon == std::string_view::npos ||
+        line.find_first_of("\r\n") != std::string_view::npos ||
+        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SetFeature(HINTERNET request, DWORD option, DWORD value) {
   return WinHttpSetOption(request, option, &value, sizeof value) != FALSE;
 }
@@ -65,11 +106,13 @@ struct HttpTransport::State {
   InternetHandle connection;
   InternetHandle request;
   bool secure = false;
+  bool head = false;  // a HEAD request, whose answer has no body
   std::string headerBlock;
   std::string body;
 
   bool ReadBody();
   void ReadHeaderBlock();
+  bool BodyFellShort() const;
 };
 
 // The body in the pieces the platform says are available; false when a read fails or the body
@@ -106,11 +149,35 @@ void HttpTransport::State::ReadHeaderBlock() {
   headerBlock = Narrow(buffer.data(), size / sizeof(wchar_t));
 }
 
+// Fewer body bytes than the answer stated: the platform ends such a body as if it were whole.
+bool HttpTransport::State::BodyFellShort() const {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (head ||
+      !WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+      status == 204 || status == 304) {
+    return false;
+  }
+  wchar_t length[32];
+  size = sizeof length;
+  if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH,
+                           WINHTTP_HEADER_NAME_BY_INDEX, length, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return false;
+  }
+  wchar_t* end = nullptr;
+  const unsigned long long stated = std::wcstoull(length, &end, 10);
+  return end != length && body.size() < stated;
+}
+
 bool HttpTransport::PlatformAvailable() { return WinHttpCheckPlatform() != FALSE; }
 
 std::optional<AddressParts> HttpTransport::ParseAddress(const Text& address) {
-  // Blanks and bytes above 0x7F are escaped first, as the other platform's client does.
-  const std::wstring wide = Wide(Utf8ToGbk(EscapeAddress(GbkToUtf8(address))));
+  // Blanks and bytes above 0x7F are escaped first, as the other platform's client does; the
+  // fragment is the reader's and never goes out.
+  std::string escaped = EscapeAddress(GbkToUtf8(address));
+  escaped.resize(std::min(escaped.size(), escaped.find('#')));
+  const std::wstring wide = Wide(Utf8ToGbk(escaped));
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = static_cast<DWORD>(-1);
@@ -121,6 +188,9 @@ std::optional<AddressParts> HttpTransport::ParseAddress(const Text& address) {
     return std::nullopt;
   }
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    return std::nullopt;
+  }
+  if (!IsHostName(std::wstring_view(parts.lpszHostName, parts.dwHostNameLength))) {
     return std::nullopt;
   }
   AddressParts result;
@@ -148,13 +218,14 @@ bool HttpTransport::OpenSession(const Text& proxy) {
 
 bool HttpTransport::Connect(const Text& host, int port, bool secure) {
   state_->secure = secure;
-  if (port < 0 || port > 65535) return false;
+  if (host.empty() || port < 0 || port > 65535) return false;  // nothing to connect to
   state_->connection.Reset(WinHttpConnect(state_->session.get(), Wide(host).c_str(),
                                           static_cast<INTERNET_PORT>(port), 0));
   return static_cast<bool>(state_->connection);
 }
 
 bool HttpTransport::OpenRequest(const Text& verb, const Text& objectName) {
+  state_->head = verb == "HEAD";
   state_->request.Reset(WinHttpOpenRequest(
       state_->connection.get(), Wide(verb).c_str(), Wide(objectName).c_str(), nullptr,
       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, state_->secure ? WINHTTP_FLAG_SECURE : 0));
@@ -165,7 +236,12 @@ bool HttpTransport::SetTimeouts(int seconds) {
   const long long milliseconds = static_cast<long long>(seconds) * 1000;
   if (milliseconds > INT_MAX) return false;
   const int t = static_cast<int>(milliseconds);
-  return WinHttpSetTimeouts(state_->request.get(), t, t, t, t) != FALSE;
+  // The wait for the response head is a receive too: bounded the same (Wine waits forever
+  // otherwise).
+  DWORD headWait = static_cast<DWORD>(t);
+  return WinHttpSetTimeouts(state_->request.get(), t, t, t, t) != FALSE &&
+         WinHttpSetOption(state_->request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headWait,
+                          sizeof headWait) != FALSE;
 }
 
 bool HttpTransport::SetServerCredentials(const Text& user, const Text& password) {
@@ -194,6 +270,7 @@ bool HttpTransport::DisableRedirects() {
 }
 
 bool HttpTransport::AddRequestHeaders(const Text& block) {
+  if (!IsHeaderBlock(block)) return false;
   const std::wstring wide = Wide(block);
   return WinHttpAddRequestHeaders(state_->request.get(), wide.c_str(),
                                   static_cast<DWORD>(wide.size()),
@@ -209,7 +286,7 @@ HttpTransport::Outcome HttpTransport::Send(std::string_view body) {
     return Outcome::kSendFailed;
   }
   if (!WinHttpReceiveResponse(state.request.get(), nullptr)) return Outcome::kNoResponse;
-  const bool whole = state.ReadBody();
+  const bool whole = state.ReadBody() && !state.BodyFellShort();
   state.ReadHeaderBlock();
   return whole ? Outcome::kComplete : Outcome::kReadFailed;
 }
