@@ -5,7 +5,10 @@
 // After windows.h, which it builds on.
 #include <wininet.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -130,9 +133,60 @@ FetchFailure FailureOf(DWORD error) {
   }
 }
 
-// The request header lines: any type, and the range with its validator when resuming.
-std::wstring RequestHeaders(const FetchOptions& options) {
+// The download request is HTTP/1.0 on both platforms; WinINet takes the version for the whole
+// process only.
+void SetHttpVersionOnce() {
+  static const bool set = [] {
+    HTTP_VERSION_INFO version{1, 0};
+    return InternetSetOptionW(nullptr, INTERNET_OPTION_HTTP_VERSION, &version, sizeof version);
+  }();
+  (void)set;
+}
+
+std::string Base64(std::string_view bytes) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      group = group << 8 | (j < count ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    }
+    for (std::size_t j = 0; j < 4; ++j) {
+      out.push_back(j <= count ? kDigits[(group >> (18 - 6 * j)) & 0x3F] : '=');
+    }
+  }
+  return out;
+}
+
+// "user:password" of an address's authority, escapes kept; empty when it names none.
+std::string Credentials(std::string_view url) {
+  const std::size_t start = url.find("://") + 3;
+  const std::string_view authority = url.substr(start, url.find_first_of("/?#", start) - start);
+  const std::size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return {};
+  // Escaped bytes of the user or password go out as the bytes they stand for.
+  std::string credentials;
+  for (std::size_t i = 0; i < at; ++i) {
+    unsigned value = 0;
+    const char* digits = authority.data() + i + 1;
+    if (authority[i] == '%' && i + 2 < at &&
+        std::from_chars(digits, digits + 2, value, 16).ptr == digits + 2) {
+      credentials.push_back(static_cast<char>(value));
+      i += 2;
+    } else {
+      credentials.push_back(authority[i]);
+    }
+  }
+  return credentials;
+}
+
+// The request header lines: any type, the address's credentials at once (WinINet would wait for
+// a challenge), and the range with its validator when resuming.
+std::wstring RequestHeaders(const std::string& url, const FetchOptions& options) {
   std::string lines = "Accept: */*\r\n";
+  const std::string credentials = Credentials(url);
+  if (!credentials.empty()) lines += "Authorization: Basic " + Base64(credentials) + "\r\n";
   if (options.rangeStart > 0) {
     lines += "Range: bytes=" + std::to_string(options.rangeStart) + "-\r\n";
     if (!options.ifRange.empty()) lines += "If-Range: " + GbkToUtf8(options.ifRange) + "\r\n";
@@ -150,6 +204,7 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
   if (url.empty() || !IsHttpAddress(url)) return result;
   result.failure = FetchFailure::kOther;
 
+  SetHttpVersionOnce();
   const InternetHandle session(
       InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return result;
@@ -159,7 +214,7 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
                      sizeof connectTimeout);
   InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
 
-  const std::wstring headers = RequestHeaders(options);
+  const std::wstring headers = RequestHeaders(url, options);
   const InternetHandle request(InternetOpenUrlW(session.get(), Wide(url).c_str(), headers.c_str(),
                                                 static_cast<DWORD>(headers.size()), kOpenFlags, 0));
   if (!request) {
