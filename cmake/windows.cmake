@@ -3,6 +3,9 @@
 # that the programs need no DLL beside them.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
 add_link_options(-static)
+# GCC 12's -Wrestrict misreads short string assignments once inlined (GCC bug 105329); only the
+# cross build's inlining meets it.
+add_compile_options(-Wno-restrict)
 
 # Boost through a folder that holds only a link to its headers, so that the cross compiler never
 # sees the other Linux headers of /usr/include.

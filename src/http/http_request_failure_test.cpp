@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "http/http_request.h"
 #include "testing/raw_http_server.h"
@@ -44,11 +45,20 @@ struct Outputs {
   ByteBuffer raw = {7};
 };
 
+// Where WinHTTP itself fails at another step than the other platform's client, the Windows
+// build follows WinHTTP: its failure text and the messages let through on that way out.
+struct OnWindows {
+  Text failureText;
+  int pumps;
+};
+
 struct FailureCase {
   const char* what;
   std::function<std::string(HttpRequestOptions&)> prepare;  // sets options, returns the address
   Text failureText;
-  int pumps;  // messages let through on the way out
+  int pumps;                           // messages let through on the way out
+  std::optional<OnWindows> windows{};  // WinHTTP fails elsewhere
+  bool windowsCompletes = false;       // WinHTTP takes it and the exchange goes through
 };
 
 TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
@@ -68,15 +78,15 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
       {"not http", address("ftp://127.0.0.1/"), k701, 1},
       {"blank in host", address("http://a b/"), k701, 1},
       {"port out of range", address("http://h:99999/"), k701, 1},
-      {"address too long", address("http://h/" + kOversized), k701, 1},
+      {"address too long", address("http://h/" + kOversized), k701, 1, OnWindows{k711, 7}},
       {"proxy too long",
        [this](HttpRequestOptions& o) {
          o.proxy = kOversized;
          return server_.Url();
        },
-       "702 创建WinHttp会话失败!"_gbk, 2},
-      {"no host", address("http://"), k703, 3},
-      {"no host before the query", address("http://?x=1"), k703, 3},
+       "702 创建WinHttp会话失败!"_gbk, 2, OnWindows{k711, 7}},
+      {"no host", address("http://"), k703, 3, OnWindows{k701, 1}},
+      {"no host before the query", address("http://?x=1"), k703, 3, OnWindows{k701, 1}},
       {"empty authority", address("http:///x"), k703, 3},
       {"time-out beyond the timer's range",
        [this](HttpRequestOptions& o) {
@@ -90,14 +100,14 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
          o.serverPassword = "p";
          return server_.Url();
        },
-       k707, 0},
+       k707, 0, std::nullopt, /*windowsCompletes=*/true},
       {"proxy password too long",
        [this](HttpRequestOptions& o) {
          o.proxyUser = "u";
          o.proxyPassword = kOversized;
          return server_.Url();
        },
-       k707, 0},
+       k707, 0, std::nullopt, /*windowsCompletes=*/true},
       {"header line without a colon",
        [this](HttpRequestOptions& o) {
          o.extraHeaders = "X-Good: 1\r\nno colon here";
@@ -137,6 +147,10 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
       {"redirect target never answers", at("/hop"), k712, 8},
   };
   for (const FailureCase& c : cases) {
+    if (QORAVEL_WINDOWS && c.windowsCompletes) continue;
+    const bool windows = QORAVEL_WINDOWS && c.windows.has_value();
+    const Text& failureText = windows ? c.windows->failureText : c.failureText;
+    const int pumps = windows ? c.windows->pumps : c.pumps;
     Outputs out;
     HttpRequestOptions options{.cookies = &out.cookies,
                                .newCookies = &out.newCookies,
@@ -147,8 +161,8 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
     std::string url = c.prepare(options);
     int pumped = 0;
     EXPECT_EQ(HttpRequest(url, options, [&pumped] { ++pumped; }), "") << c.what;
-    EXPECT_EQ(out.status, c.failureText) << c.what;
-    EXPECT_EQ(pumped, c.pumps) << c.what;
+    EXPECT_EQ(out.status, failureText) << c.what;
+    EXPECT_EQ(pumped, pumps) << c.what;
     const Outputs untouched;
     EXPECT_EQ(out.cookies, untouched.cookies) << c.what;
     EXPECT_EQ(out.newCookies, untouched.newCookies) << c.what;

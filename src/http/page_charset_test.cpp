@@ -69,7 +69,7 @@ TEST(DecodeCharsetTest, ReadsTheLabelsOfTheChineseCodePageAsCodePage936) {
   }
   EXPECT_EQ(PageCharsetName("GB18030"), "gb18030");
   // GB 18030 reaches past code page 936: its four-byte Hangul syllable becomes "?".
-  EXPECT_EQ(DecodeCharset("\x83\x36\x84\x33" + "中"_gbk, "GB18030"), "?" + "中"_gbk);
+  EXPECT_EQ(DecodeCharset(Text("\x83\x36\x84\x33") + "中"_gbk, "GB18030"), Text("?") + "中"_gbk);
   EXPECT_EQ(PageCharsetName("utf-8"), "utf-8");
   // A page labelled in capitals is decoded, and reads the same as its bytes.
   EXPECT_EQ(Convert("<meta charset=GB2312>" + gbk), "<meta charset=GB2312>" + gbk);

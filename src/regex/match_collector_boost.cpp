@@ -1,6 +1,6 @@
 // CollectMatches on Boost.Regex (header-only, standalone), for platforms without PCRE2: the
 // pattern and subject run as UTF-16 in the ECMAScript dialect, and the spans are mapped back to
-// UTF-8 byte offsets. Boost's complexity bound ends a runaway match as a failure.
+// UTF-8 byte offsets. Boost's complexity bound ends a runaway scan with the matches before it.
 #define BOOST_REGEX_STANDALONE
 #include <boost/regex.hpp>
 
@@ -147,6 +147,17 @@ void AppendMatch(const boost::wsmatch& match, Iterator subjectBegin, std::string
   table.Append(ovector.data(), static_cast<int>(match.size()));
 }
 
+// One match attempt from `at`. The engine reports a runaway attempt (its complexity bound) or
+// memory exhaustion by throwing; either ends the scan as if nothing more matched.
+bool SearchWithinBound(Iterator at, const std::wstring& subject, boost::wsmatch& match,
+                       const Pattern& pattern, boost::match_flag_type flags) {
+  try {
+    return boost::regex_search(at, subject.end(), match, pattern, flags, subject.begin());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 std::optional<MatchTable> Collect(const Pattern& pattern, const std::wstring& subject,
                                   std::string_view utf8, const MatchSwitches& switches) {
   MatchTable table(static_cast<int>(pattern.mark_count()));
@@ -156,7 +167,7 @@ std::optional<MatchTable> Collect(const Pattern& pattern, const std::wstring& su
   for (;;) {
     boost::match_flag_type flags = boost::match_not_dot_newline;
     if (at != subject.begin()) flags |= boost::match_prev_avail;
-    if (!boost::regex_search(at, subject.end(), match, pattern, flags, subject.begin())) break;
+    if (!SearchWithinBound(at, subject, match, pattern, flags)) break;
     AppendMatch(match, subject.begin(), utf8, toMatchStart, table);
     if (!switches.global) break;
     // As in ECMAScript, the scan goes on where the match ended, one character further after an
@@ -180,8 +191,7 @@ std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::stri
   const std::optional<std::wstring> pattern = ToWide(patternUtf8);
   const std::optional<std::wstring> subject = ToWide(subjectUtf8);
   if (!pattern || !subject) return std::nullopt;
-  // The engine reports a runaway match (its complexity bound) or memory exhaustion by throwing;
-  // both end here as a failed run.
+  // Compiling reports its errors by status(); only memory exhaustion can throw here.
   try {
     const std::optional<std::wstring> dialect = TranslateEscapes(*pattern);
     if (!dialect) return std::nullopt;

@@ -1,45 +1,18 @@
 #include "testing/raw_http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
+#include "testing/loopback_socket.h"
+
 namespace qoravel::testing {
 namespace {
 
-constexpr int kPollMilliseconds = 50;  // how quickly idle threads notice that the server stops
+namespace net = loopback_socket;
 
-int ListenOnLoopback(int backlog, int* port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) std::abort();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, backlog) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    std::abort();
-  }
-  *port = ntohs(address.sin_port);
-  return fd;
-}
-
-bool SendAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
-}
+constexpr int kPollMilliseconds = 50;
+constexpr char kTlsHandshake = 0x16;  // the first byte of a TLS record that opens a handshake  // how quickly idle threads notice that the server stops
 
 // The Content-Length value of a request head, 0 when it has none.
 size_t ContentLength(const std::string& head) {
@@ -74,7 +47,7 @@ std::string HttpReply(const std::string& statusLine, const std::string& headerLi
 }
 
 RawHttpServer::RawHttpServer(Script script) : script_(std::move(script)) {
-  listener_ = ListenOnLoopback(64, &port_);
+  listener_ = net::Listen(64, &port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -84,10 +57,10 @@ RawHttpServer::~RawHttpServer() {
     stopping_ = true;
   }
   stopped_.notify_all();
-  shutdown(listener_, SHUT_RDWR);  // wakes the acceptor at once
+  net::ShutDown(listener_);  // wakes the acceptor at once
   acceptor_.join();
   for (std::thread& connection : connections_) connection.join();
-  close(listener_);
+  net::Close(listener_);
 }
 
 std::string RawHttpServer::Url(const std::string& path) const {
@@ -99,18 +72,17 @@ std::vector<RecordedRequest> RawHttpServer::Requests() const {
   return requests_;
 }
 
-bool RawHttpServer::WaitReadable(int fd) const {
-  pollfd waiting{fd, POLLIN, 0};
+bool RawHttpServer::WaitReadable(std::intptr_t socket) const {
   while (!stopping_) {
-    if (poll(&waiting, 1, kPollMilliseconds) > 0) return true;
+    if (net::WaitReadable(socket, kPollMilliseconds)) return true;
   }
   return false;
 }
 
 void RawHttpServer::AcceptLoop() {
   while (WaitReadable(listener_)) {
-    int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+    const std::intptr_t connection = net::Accept(listener_);
+    if (connection == net::kNone) continue;
     // Only this thread adds to connections_, and the destructor joins it first.
     connections_.emplace_back([this, connection] { Serve(connection); });
   }
@@ -121,16 +93,19 @@ void RawHttpServer::StallUntilStopped() {
   stopped_.wait(lock, [this] { return stopping_.load(); });
 }
 
-void RawHttpServer::Serve(int connection) {
+void RawHttpServer::Serve(std::intptr_t connection) {
   RecordedRequest request;
   std::string received;
   size_t headEnd = std::string::npos;
   char chunk[65536];
   bool complete = false;
   while (!complete && WaitReadable(connection)) {
-    ssize_t got = recv(connection, chunk, sizeof chunk, 0);
+    const long got = net::Receive(connection, chunk, sizeof chunk);
     if (got <= 0) break;
     received.append(chunk, static_cast<size_t>(got));
+    // A client that opens with a TLS handshake gets no answer here: the connection closes at
+    // once rather than waiting for a request head that never comes.
+    if (received.front() == kTlsHandshake) break;
     if (headEnd == std::string::npos) headEnd = received.find("\r\n\r\n");
     if (headEnd != std::string::npos) {
       size_t bodyStart = headEnd + 4;
@@ -145,40 +120,34 @@ void RawHttpServer::Serve(int connection) {
       requests_.push_back(request);
     }
     ScriptedReply reply = script_(request);
-    bool sent = SendAll(connection, reply.bytes.data(), reply.bytes.size());
-    if (sent && reply.bulk) SendAll(connection, reply.bulk->data(), reply.bulk->size());
+    bool sent = net::SendAll(connection, reply.bytes.data(), reply.bytes.size());
+    if (sent && reply.bulk) net::SendAll(connection, reply.bulk->data(), reply.bulk->size());
     if (reply.then == ScriptedReply::Then::kStall) StallUntilStopped();
   }
-  close(connection);
+  net::Close(connection);
 }
 
 int RefusedPort() {
   int port = 0;
-  int fd = ListenOnLoopback(1, &port);
-  close(fd);  // nothing listens there now; the port stays free for this short test
+  const std::intptr_t listener = net::Listen(1, &port);
+  net::Close(listener);  // nothing listens there now; the port stays free for this short test
   return port;
 }
 
 UnansweredPort::UnansweredPort() {
-  listener_ = ListenOnLoopback(0, &port_);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port_));
+  listener_ = net::Listen(0, &port_);
   // Fill the accept queue: once a connection attempt stays pending, the queue is full.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    pollfd waiting{filler, POLLOUT, 0};
-    bool connected = poll(&waiting, 1, 200) > 0 && (waiting.revents & POLLOUT) != 0;
+    std::intptr_t filler = net::kNone;
+    const bool connected = net::ConnectWithin(port_, 200, &filler);
     fillers_.push_back(filler);
     if (!connected) break;
   }
 }
 
 UnansweredPort::~UnansweredPort() {
-  for (int filler : fillers_) close(filler);
-  close(listener_);
+  for (const std::intptr_t filler : fillers_) net::Close(filler);
+  net::Close(listener_);
 }
 
 }  // namespace qoravel::testing

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,12 +51,12 @@ class RawHttpServer {
 
  private:
   void AcceptLoop();
-  void Serve(int connection);
-  bool WaitReadable(int fd) const;  // false once the server is stopping
+  void Serve(std::intptr_t connection);
+  bool WaitReadable(std::intptr_t socket) const;  // false once the server is stopping
   void StallUntilStopped();
 
   Script script_;
-  int listener_ = -1;
+  std::intptr_t listener_ = -1;  // a socket of loopback_socket.h
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
@@ -79,8 +80,8 @@ class UnansweredPort {
   int port() const { return port_; }
 
  private:
-  int listener_ = -1;
-  std::vector<int> fillers_;
+  std::intptr_t listener_ = -1;
+  std::vector<std::intptr_t> fillers_;
   int port_ = 0;
 };
 

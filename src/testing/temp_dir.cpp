@@ -35,7 +35,8 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::WriteFile(const std::string& name, const std::string& bytes) const {
-  std::filesystem::path file = path_ / name;
+  // The name is UTF-8 on every platform (a plain char name would be read in the locale's code).
+  std::filesystem::path file = path_ / std::u8string(name.begin(), name.end());
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
   return file;

@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned kUtf16Le = 1200;
 constexpr unsigned kUtf16Be = 1201;
 constexpr unsigned kUtf16WithMark = 1;  // byte-order mark decides, big-endian without one
+constexpr unsigned kGb18030 = 54936;
 
 unsigned Resolve(unsigned codePage) { return codePage == kAnsiCodePage ? kGbkCodePage : codePage; }
 
@@ -42,7 +43,7 @@ constexpr CharsetLabel kCharsetLabels[] = {
     {"euc-cn", 936},
     {"chinese", 936},
     {"iso-ir-58", 936},
-    {"gb18030", 54936},
+    {"gb18030", kGb18030},
     {"big5", 950},
     {"big5-hkscs", 950},
     {"cn-big5", 950},
@@ -123,11 +124,9 @@ void AppendUtf16WithMark(std::string_view bytes, std::u16string& out) {
   AppendUtf16(bytes, bigEndian, out);
 }
 
-// A character a code page lacks becomes its one substitute, never a look-alike ("A" for "Ā"):
-// the conversion must read back as what it wrote or as "?".
-DWORD EncodeFlags(unsigned codePage) {
-  return codePage == kUtf8CodePage || codePage == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
-}
+// No flags: a character a code page lacks takes the code page's best-fit mapping where it has
+// one, else its default character, the same bytes the ICU converters give.
+constexpr DWORD kEncodeFlags = 0;
 
 // The multibyte code pages here have no character beyond the BMP: a surrogate pair stands as one
 // unit that none of them has, so that it gives one substitute rather than two.
@@ -164,6 +163,40 @@ bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& ou
   return written > 0;
 }
 
+namespace {
+
+// GB 18030 where the platform lacks its code page (Wine): the one- and two-byte sequences are
+// those of code page 936; a four-byte sequence stands for a character beyond it, read as one
+// unknown character below U+10000 and by its plain arithmetic above.
+void AppendGb18030ByCodePage936(std::string_view bytes, std::u16string& out) {
+  const auto byteAt = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const bool fourBytes = i + 3 < bytes.size() && byteAt(i) >= 0x81 && byteAt(i) <= 0xFE &&
+                           byteAt(i + 1) >= 0x30 && byteAt(i + 1) <= 0x39;
+    if (!fourBytes) {
+      i += byteAt(i) >= 0x81 && byteAt(i) <= 0xFE && i + 1 < bytes.size() ? 2 : 1;
+      continue;
+    }
+    (void)AppendDecoded(bytes.substr(runStart, i - runStart), kGbkCodePage, out);
+    const long linear = ((byteAt(i) - 0x81L) * 10 + (byteAt(i + 1) - 0x30)) * 1260 +
+                        (byteAt(i + 2) - 0x81L) * 10 + (byteAt(i + 3) - 0x30);
+    constexpr long kFirstSupplementary = (0x90L - 0x81) * 12600;
+    const long supplementary = linear - kFirstSupplementary;
+    if (supplementary >= 0 && supplementary < 0x100000) {
+      out.push_back(static_cast<char16_t>(0xD800 + (supplementary >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (supplementary & 0x3FF)));
+    } else {
+      out.push_back(u'\uFFFD');
+    }
+    i += 4;
+    runStart = i;
+  }
+  (void)AppendDecoded(bytes.substr(runStart), kGbkCodePage, out);
+}
+
+}  // namespace
+
 bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& out) {
   codePage = Resolve(codePage);
   if (!IsValidCodePage(codePage)) return false;
@@ -175,14 +208,13 @@ bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& ou
   }
   const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
   const int length = static_cast<int>(units.size());
-  const DWORD flags = EncodeFlags(codePage);
   const int needed =
-      WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(codePage, kEncodeFlags, wide, length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return false;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(needed));
-  const int written = WideCharToMultiByte(codePage, flags, wide, length, out.data() + start, needed,
-                                          nullptr, nullptr);
+  const int written = WideCharToMultiByte(codePage, kEncodeFlags, wide, length, out.data() + start,
+                                          needed, nullptr, nullptr);
   out.resize(start + static_cast<std::size_t>(std::max(written, 0)));
   return written > 0;
 }
@@ -197,6 +229,10 @@ bool AppendDecodedCharset(std::string_view bytes, const std::string& charset, st
     case kUtf16Le:
     case kUtf16Be:
       AppendUtf16(bytes, codePage == kUtf16Be, out);
+      return true;
+    case kGb18030:
+      if (IsValidCodePage(kGb18030)) return AppendDecoded(bytes, codePage, out);
+      AppendGb18030ByCodePage936(bytes, out);
       return true;
     default:
       return AppendDecoded(bytes, codePage, out);

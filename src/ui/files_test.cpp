@@ -1,18 +1,16 @@
 #include "ui/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "testing/file_holder.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {
 
+using testing::FileHolder;
 using testing::TempDir;
 
 ByteBuffer Bytes(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
@@ -22,9 +20,9 @@ TEST(WriteBytesToFileTest, CreatesOrReplacesTheFile) {
   const std::filesystem::path existing = dir.WriteFile("old.mp3", "a much longer old content");
   EXPECT_TRUE(WriteBytesToFile(Utf8ToGbk(existing.string()), Bytes("new")));
   EXPECT_EQ(TempDir::ReadFile(existing), "new");
-  const Text created = Utf8ToGbk((dir.path() / "林沐川 - 北岸.mp3").string());
+  const Text created = Utf8ToGbk((dir.path() / u8"林沐川 - 北岸.mp3").string());
   EXPECT_TRUE(WriteBytesToFile(created, Bytes(std::string("a\0b", 3))));
-  EXPECT_EQ(TempDir::ReadFile(GbkToUtf8(created)), std::string("a\0b", 3));
+  EXPECT_EQ(TempDir::ReadFile(dir.path() / u8"林沐川 - 北岸.mp3"), std::string("a\0b", 3));
   EXPECT_TRUE(WriteBytesToFile(Utf8ToGbk((dir.path() / "empty").string()), {}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty"));
 }
@@ -43,10 +41,11 @@ TEST(WriteBytesToFileTest, FailsWhereNoFileCanBeWritten) {
 TEST(WriteBytesToFileTest, LeavesAFileAnotherWriterHolds) {
   TempDir dir;
   const std::filesystem::path file = dir.WriteFile("held.mp3", "kept");
-  const int holder = ::open(file.c_str(), O_RDWR);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  EXPECT_FALSE(WriteBytesToFile(Utf8ToGbk(file.string()), Bytes("lost")));
-  ::close(holder);
+  {
+    const FileHolder holder(file);
+    ASSERT_TRUE(holder.holds());
+    EXPECT_FALSE(WriteBytesToFile(Utf8ToGbk(file.string()), Bytes("lost")));
+  }
   EXPECT_EQ(TempDir::ReadFile(file), "kept");
 }
 
@@ -127,55 +126,24 @@ TEST(RemoveStalePartialFilesTest, RemovesOnlyOldPartialFiles) {
             (std::vector<std::string>{".qoravel-b.part", "song.mp3"}));
 }
 
-// The final file is replaced only when it could itself be opened for writing: a read-only file
-// or one another program holds locked stays as it was.
-TEST(PartialFileTest, LeavesAFinalFileThatCouldNotBeOpenedForWriting) {
+// The final file is replaced only when it could itself be opened for writing: one another
+// program holds locked stays as it was (read-only files: files_posix_test.cpp and
+// files_win32_test.cpp).
+TEST(PartialFileTest, LeavesAFinalFileAnotherProgramHolds) {
   TempDir folder;
   const Text folderPath = Utf8ToGbk(folder.path().string());
-  const Text finalPath = Utf8ToGbk((folder.path() / "名 - 同.mp3").string());
+  const Text finalPath = Utf8ToGbk((folder.path() / u8"名 - 同.mp3").string());
   const auto finalFile = folder.WriteFile("名 - 同.mp3", "old");
-  // Writes "new" into a partial file and commits it over the final name.
-  auto commitNew = [&folderPath, &finalPath] {
-    PartialFile partial;
-    if (partial.Open(folderPath, "k") != PartialOpen::kOpened || !partial.Write("new", 3))
-      return false;
-    partial.SetFinalPath(finalPath);
-    return partial.Commit();
-  };
-
-  // Held locked by another program.
-  const int holder = ::open(finalFile.c_str(), O_RDWR);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  EXPECT_FALSE(commitNew());
-  ::close(holder);
-  EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
-
-  // Read-only (0444) in a folder anyone may write, seen by an unprivileged user: root may open
-  // any file for writing, so the check runs in a child that has become "nobody".
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
-  ASSERT_EQ(::chmod(finalFile.c_str(), 0444), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
-    ::_exit(commitNew() ? 1 : 0);
+  {
+    const FileHolder holder(finalFile);
+    ASSERT_TRUE(holder.holds());
+    EXPECT_FALSE(CommitPartialFile(folderPath, finalPath, "new"));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0)
-      << "1: replaced, 2: no partial file, 3: could not become nobody";
   EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
-  struct stat info {};
-  ASSERT_EQ(::stat(finalFile.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0444u);
   EXPECT_EQ(TempDir::FileNames(folder.path()), std::vector<std::string>{"名 - 同.mp3"});
 
   // A file that can be written is replaced as before.
-  ASSERT_EQ(::chmod(finalFile.c_str(), 0644), 0);
-  EXPECT_TRUE(commitNew());
+  EXPECT_TRUE(CommitPartialFile(folderPath, finalPath, "new"));
   EXPECT_EQ(TempDir::ReadFile(finalFile), "new");
 }
 

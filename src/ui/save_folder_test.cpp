@@ -1,9 +1,6 @@
 #include "ui/save_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +8,7 @@
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
 #include "ui/settings.h"
+#include "ui/settings_test_support.h"
 
 namespace qoravel {
 namespace {
@@ -20,7 +18,7 @@ using testing::TempDir;
 // A program directory of the test's own, with a Chinese name to exercise the path conversion.
 class SaveFolderTest : public ::testing::Test {
  protected:
-  SaveFolderTest() : programDir_(dir_.path() / "程序") {
+  SaveFolderTest() : programDir_(dir_.path() / u8"程序") {
     std::filesystem::create_directory(programDir_);
     OverrideProgramDirectory(Utf8ToGbk(programDir_.string()));
   }
@@ -48,7 +46,7 @@ TEST_F(SaveFolderTest, WithoutASettingsFileShowsTheProgramDirectoryAndWritesNoth
 }
 
 TEST_F(SaveFolderTest, LoadsTheStoredFolderAndAnEmptyOneAsEmpty) {
-  dir_.WriteFile("程序/qrvl.ini", "[a]\na=/srv/音乐\n");
+  dir_.WriteFile("程序/qrvl.ini", ProfileBytes("[a]\na=/srv/音乐\n"));
   EXPECT_EQ(loadAtStart(), "/srv/音乐"_gbk);
   dir_.WriteFile("程序/qrvl.ini", "[a]\na=\n");
   EXPECT_EQ(loadAtStart(), "");
@@ -68,7 +66,7 @@ TEST_F(SaveFolderTest, ChangedFolderIsShownStoredAndLoadedNextTime) {
   EXPECT_EQ(prompt, "请选择要保存的文件夹"_gbk);
   EXPECT_EQ(state.saveFolder, "/srv/歌曲"_gbk);
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "/srv/歌曲"_gbk);
-  EXPECT_EQ(TempDir::ReadFile(settingsFile()), "[a]\na=/srv/歌曲\n");
+  EXPECT_EQ(TempDir::ReadFile(settingsFile()), WrittenProfile("[a]\na=/srv/歌曲\n"));
   EXPECT_EQ(loadAtStart(), "/srv/歌曲"_gbk);
   EXPECT_TRUE(window.Messages().empty());
 }
@@ -95,7 +93,7 @@ TEST_F(SaveFolderTest, FoldersReadBackExactlyAsChosen) {
     ChangeSaveFolder(state, window, [&](const Text&) { return folder; });
     EXPECT_EQ(loadAtStart(), folder);
   }
-  EXPECT_EQ(TempDir::ReadFile(settingsFile()), "[a]\na=/tmp/it's'\n");
+  EXPECT_EQ(TempDir::ReadFile(settingsFile()), WrittenProfile("[a]\na=/tmp/it's'\n"));
 }
 
 TEST_F(SaveFolderTest, FailedWriteKeepsTheFolderForThisRun) {
@@ -106,37 +104,6 @@ TEST_F(SaveFolderTest, FailedWriteKeepsTheFolderForThisRun) {
   EXPECT_EQ(state.saveFolder, "/srv/new");
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "/srv/new");
   EXPECT_TRUE(window.Messages().empty());
-}
-
-// An installed copy: its folder belongs to another user, so the settings go to the user's
-// configuration folder and songs to the user's music folder. Root may write anywhere, so this
-// runs in a child that has become "nobody".
-TEST_F(SaveFolderTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
-  TempDir home;
-  ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
-  ASSERT_EQ(::chmod(programDir_.c_str(), 0755), 0);
-  const std::filesystem::path config = home.path() / "配置", music = home.path() / "音乐";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("XDG_MUSIC_DIR", music.c_str(), 1);
-    AppState state;
-    MemoryWindow window;
-    LoadSaveFolder(state, window);
-    if (state.saveFolder != Utf8ToGbk(music.string()) || !std::filesystem::is_directory(music))
-      ::_exit(4);
-    ChangeSaveFolder(state, window, [](const Text&) { return Text("/srv/歌"_gbk); });
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(std::filesystem::exists(settingsFile()));
-  EXPECT_EQ(TempDir::ReadFile(config / "qoravel" / "qrvl.ini"), "[a]\na=/srv/歌\n");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ bool IsInstalledCopy() { return !IsWritableFolder(ProgramDirectory()); }
 
 Text SettingsFolder() { return IsInstalledCopy() ? UserSettingsFolder() : ProgramDirectory(); }
 
-Text SettingsPath() { return SettingsFolder() + "/qrvl.ini"; }
+Text SettingsPath() { return SettingsFolder() + kPathSeparator + "qrvl.ini"; }
 
 Text DefaultSaveFolder() { return IsInstalledCopy() ? UserMusicFolder() : ProgramDirectory(); }
 

@@ -1,12 +1,13 @@
 #include "ui/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/files.h"
+#include "ui/settings_test_support.h"
 #include "ui/user_folders.h"
 
 namespace qoravel {
@@ -23,9 +24,12 @@ struct ReadCase {
 class ReadSettingTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadSettingTest, ReadsSectionAKeyA) {
+  // A corner the platform's own profile functions read otherwise (Wine trims the brackets).
+  if (QORAVEL_WINDOWS && std::string_view(GetParam().name) == "blanks_inside_brackets_kept")
+    GTEST_SKIP() << "the platform's profile functions decide";
   TempDir dir;
   Text path = (dir.path() / "qrvl.ini").string();
-  dir.WriteFile("qrvl.ini", GetParam().file);
+  dir.WriteFile("qrvl.ini", ProfileBytes(GetParam().file));
   EXPECT_EQ(ReadSetting(path, "a", "a", "DEF"), GetParam().expected);
 }
 
@@ -68,6 +72,7 @@ TEST(ReadSettingTest, MissingOrUnreadableFileGivesTheDefault) {
 }
 
 TEST(ReadSettingTest, NamesSkipLeadingControlsAndEmptyNamesGiveEmpty) {
+  if (QORAVEL_WINDOWS) GTEST_SKIP() << "the platform's profile functions decide these names";
   TempDir dir;
   Text path = dir.WriteFile("qrvl.ini", "[a]\na=/x\n").string();
   EXPECT_EQ(ReadSetting(" \t" + path, "\x01 a", "\n a ", "DEF"), "/x");
@@ -90,20 +95,19 @@ TEST(ReadSettingTest, LongValuesAreCutToTheBufferWithoutSplittingACharacter) {
   Text path = (dir.path() / "qrvl.ini").string();
   dir.WriteFile("qrvl.ini", "[a]\na=" + std::string(20000, 'x') + "\n");
   EXPECT_EQ(ReadSetting(path, "a", "a", ""), Text(kSettingBufferBytes - 1, 'x'));
+  Text longDefault(kSettingBufferBytes + 5, 'd');
+  EXPECT_EQ(ReadSetting((dir.path() / "none.ini").string(), "a", "a", longDefault).size(),
+            static_cast<size_t>(kSettingBufferBytes - 1));
 
   std::string chinese;
   for (int i = 0; i < 6000; ++i) chinese += "音";
-  dir.WriteFile("qrvl.ini", "[a]\na=" + chinese + "\n");
+  dir.WriteFile("qrvl.ini", ProfileBytes("[a]\na=" + chinese + "\n"));
   Text cut = ReadSetting(path, "a", "a", "");
   EXPECT_EQ(cut.size(), static_cast<size_t>(kSettingBufferBytes - 2));
   EXPECT_EQ(GbkToUtf8(cut), chinese.substr(0, 3 * (kSettingBufferBytes - 2) / 2));
 
-  dir.WriteFile("qrvl.ini", "[a]\na=x" + chinese + "\n");
+  dir.WriteFile("qrvl.ini", ProfileBytes("[a]\na=x" + chinese + "\n"));
   EXPECT_EQ(ReadSetting(path, "a", "a", "").size(), static_cast<size_t>(kSettingBufferBytes - 1));
-
-  Text longDefault(kSettingBufferBytes + 5, 'd');
-  EXPECT_EQ(ReadSetting((dir.path() / "none.ini").string(), "a", "a", longDefault).size(),
-            static_cast<size_t>(kSettingBufferBytes - 1));
 }
 
 struct WriteCase {
@@ -119,9 +123,12 @@ class WriteSettingTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(WriteSettingTest, WritesSectionAKeyA) {
   TempDir dir;
   Text path = (dir.path() / "qrvl.ini").string();
-  if (GetParam().exists) dir.WriteFile("qrvl.ini", GetParam().before);
+  if (GetParam().exists) dir.WriteFile("qrvl.ini", ProfileBytes(GetParam().before));
   EXPECT_TRUE(WriteSetting(path, "a", "a", GetParam().value));
-  EXPECT_EQ(TempDir::ReadFile(path), GetParam().after);
+  // On Windows the platform lays the file out in its own way; what it reads back is the test.
+  if (!QORAVEL_WINDOWS) {
+    EXPECT_EQ(TempDir::ReadFile(path), GetParam().after);
+  }
   std::string_view readBack = GetParam().value;
   while (readBack.starts_with(' ')) readBack.remove_prefix(1);
   EXPECT_EQ(ReadSetting(path, "a", "a", "DEF"), readBack);
@@ -163,13 +170,14 @@ TEST(WriteSettingTest, RefusesWhatWouldCorruptOrCannotBeWritten) {
 }
 
 TEST(WriteSettingTest, KeepsThePermissionsOfAnExistingFile) {
+  if (QORAVEL_WINDOWS) GTEST_SKIP() << "Windows files carry no permission bits";
+  namespace fs = std::filesystem;
   TempDir dir;
   Text path = dir.WriteFile("qrvl.ini", "[a]\na=/old\n").string();
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path, mode);
   ASSERT_TRUE(WriteSetting(path, "a", "a", "/new"));
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, mode);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
       << "no temporary file left behind";
 }
@@ -177,22 +185,27 @@ TEST(WriteSettingTest, KeepsThePermissionsOfAnExistingFile) {
 TEST(ProgramDirectoryTest, IsTheDirectoryOfTheRunningProgram) {
   Text directory = ProgramDirectory();
   ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(directory.front(), '/');
-  EXPECT_NE(directory.back(), '/');
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(directory) / "settings_test"));
-  EXPECT_EQ(SettingsPath(), directory + "/qrvl.ini");
+  // An absolute path: from the root here, from a drive ("C:\\") on Windows.
+  EXPECT_EQ(QORAVEL_WINDOWS ? directory.substr(1, 2) : directory.substr(0, 1),
+            QORAVEL_WINDOWS ? ":\\" : "/");
+  EXPECT_NE(directory.back(), kPathSeparator);
+  const char* program = QORAVEL_WINDOWS ? "settings_test.exe" : "settings_test";
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(directory) / program));
+  EXPECT_EQ(SettingsPath(), directory + kPathSeparator + "qrvl.ini");
 }
 
 TEST(ProgramDirectoryTest, OverrideIsUsedAndRestored) {
   Text real = ProgramDirectory();
   TempDir dir;
-  const Text folder = Utf8ToGbk((dir.path() / "音乐").string());
-  std::filesystem::create_directory(dir.path() / "音乐");
+  const Text folder = Utf8ToGbk((dir.path() / u8"音乐").string());
+  std::filesystem::create_directory(dir.path() / u8"音乐");
   OverrideProgramDirectory(folder);
   EXPECT_EQ(ProgramDirectory(), folder);
-  EXPECT_EQ(SettingsPath(), folder + "/qrvl.ini");  // a folder it may write: settings beside it
+  // A folder it may write: settings beside it.
+  EXPECT_EQ(SettingsPath(), folder + kPathSeparator + "qrvl.ini");
   OverrideProgramDirectory("/nonexistent/音乐"_gbk);
-  EXPECT_EQ(SettingsPath(), UserSettingsFolder() + "/qrvl.ini");  // else the user's own folder
+  // Else the user's own folder.
+  EXPECT_EQ(SettingsPath(), UserSettingsFolder() + kPathSeparator + "qrvl.ini");
   OverrideProgramDirectory(std::nullopt);
   EXPECT_EQ(ProgramDirectory(), real);
 }
