@@ -1,10 +1,10 @@
 #include "http/curl_global.h"
+#include "http/fetch_answer.h"
 #include "http/fetch_url.h"
 
 #include <curl/curl.h>
 
 #include <cctype>
-#include <charconv>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,24 +88,6 @@ std::optional<std::string_view> HeaderValue(std::string_view line, std::string_v
   return value;
 }
 
-std::int64_t Number(std::string_view digits) {
-  std::int64_t value = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() && value >= 0 ? value : -1;
-}
-
-// "bytes START-END/TOTAL"; TOTAL may be "*".
-void ReadContentRange(std::string_view value, FetchAnswer& answer) {
-  constexpr std::string_view kUnit = "bytes ";
-  if (value.substr(0, kUnit.size()) != kUnit) return;
-  value.remove_prefix(kUnit.size());
-  const std::size_t dash = value.find('-');
-  const std::size_t slash = value.find('/');
-  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return;
-  answer.rangeStart = Number(value.substr(0, dash));
-  answer.rangeTotal = Number(value.substr(slash + 1));
-}
-
 // Every answer of a redirect chain passes here; each status line starts a new one.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -114,9 +96,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (line.substr(0, 5) == "HTTP/") {
     answer = FetchAnswer{};
     const std::size_t blank = line.find(' ');
-    if (blank != std::string_view::npos) answer.status = Number(line.substr(blank + 1, 3));
+    if (blank != std::string_view::npos) answer.status = HeaderNumber(line.substr(blank + 1, 3));
   } else if (auto length = HeaderValue(line, "content-length")) {
-    answer.length = Number(*length);
+    answer.length = HeaderNumber(*length);
   } else if (auto range = HeaderValue(line, "content-range")) {
     ReadContentRange(*range, answer);
   } else if (auto etag = HeaderValue(line, "etag")) {
@@ -241,16 +223,6 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
   result.complete = result.failure == FetchFailure::kNone;
   result.bytes = transfer.bytes;
   return result;
-}
-
-ByteBuffer FetchUrl(const Text& address) {
-  ByteBuffer body;
-  FetchSink collect = [&body](const char* data, std::size_t size) {
-    body.insert(body.end(), data, data + size);
-    return true;
-  };
-  (void)FetchUrlTo(address, collect);
-  return body;
 }
 
 }  // namespace qoravel

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "http/fetch_answer.h"
 #include "http/fetch_url.h"
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
@@ -67,12 +68,6 @@ bool IsHttpAddress(std::string_view address) {
   return startsWith("http://") || startsWith("https://");
 }
 
-std::int64_t Number(std::string_view digits) {
-  std::int64_t value = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() && value >= 0 ? value : -1;
-}
-
 // One header of the answer as text (ASCII in practice), or nothing when it is absent.
 std::string QueryHeader(HINTERNET request, DWORD level) {
   wchar_t buffer[512];
@@ -86,18 +81,6 @@ std::string QueryHeader(HINTERNET request, DWORD level) {
   return text;
 }
 
-// "bytes START-END/TOTAL"; TOTAL may be "*".
-void ReadContentRange(std::string_view value, FetchAnswer& answer) {
-  constexpr std::string_view kUnit = "bytes ";
-  if (value.substr(0, kUnit.size()) != kUnit) return;
-  value.remove_prefix(kUnit.size());
-  const std::size_t dash = value.find('-');
-  const std::size_t slash = value.find('/');
-  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return;
-  answer.rangeStart = Number(value.substr(0, dash));
-  answer.rangeTotal = Number(value.substr(slash + 1));
-}
-
 FetchAnswer AnswerOf(HINTERNET request) {
   FetchAnswer answer;
   DWORD status = 0;
@@ -106,7 +89,7 @@ FetchAnswer AnswerOf(HINTERNET request) {
                      nullptr)) {
     answer.status = static_cast<long>(status);
   }
-  answer.length = Number(QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH));
+  answer.length = HeaderNumber(QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH));
   ReadContentRange(QueryHeader(request, HTTP_QUERY_CONTENT_RANGE), answer);
   answer.etag = QueryHeader(request, HTTP_QUERY_ETAG);
   answer.lastModified = QueryHeader(request, HTTP_QUERY_LAST_MODIFIED);
@@ -254,16 +237,6 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
   result.failure = whole ? FetchFailure::kNone : FetchFailure::kCut;
   result.complete = whole;
   return result;
-}
-
-ByteBuffer FetchUrl(const Text& address) {
-  ByteBuffer body;
-  FetchSink collect = [&body](const char* data, std::size_t size) {
-    body.insert(body.end(), data, data + size);
-    return true;
-  };
-  (void)FetchUrlTo(address, collect);
-  return body;
 }
 
 }  // namespace qoravel
