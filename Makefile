@@ -80,6 +80,8 @@ windows: setup
 	  -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WINDOWS_BUILD)
 
-test-windows: windows
+# The end-to-end checks run the Windows programs against the Linux program's demo service.
+test-windows: windows configure
 	@cmake --build $(WINDOWS_BUILD) --target windows_tests
-	@scripts/windows-tests $(WINDOWS_BUILD)
+	@cmake --build $(BUILD) --target qoravel
+	@scripts/windows-tests $(WINDOWS_BUILD) $(BUILD)

@@ -101,7 +101,11 @@ int RunDownloadCommand(const Arguments& arguments) {
   AppState state;
   if (arguments.to) {
     // For this run only: nothing is written to the settings file.
-    const std::string folder = std::filesystem::absolute(*arguments.to).lexically_normal().string();
+    // Through UTF-8 both ways: a narrow path would be the ANSI code page on Windows.
+    const std::u8string given(arguments.to->begin(), arguments.to->end());
+    const std::u8string absolute =
+        std::filesystem::absolute(std::filesystem::path(given)).lexically_normal().u8string();
+    const std::string folder(absolute.begin(), absolute.end());
     const std::optional<Text> gbkFolder = Utf8ToGbkExactly(folder);
     if (!gbkFolder) return UsageError("--to 的文件夹名含有无法表示的字符：" + *arguments.to);
     state.saveFolder = *gbkFolder;

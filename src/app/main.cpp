@@ -1,5 +1,5 @@
-// qoravel: the program's entry point. Reads the command line, picks the window or a command from
-// the table below, and runs it.
+// qoravel: reads the command line, picks the window or a command from the table below, and runs
+// it. The platform's entry point (entry_*.cpp) hands over the arguments in UTF-8.
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/console.h"
 #include "app/help_columns.h"
+#include "app/program.h"
 #include "app/service.h"
 #include "app/window_front_end.h"
 #include "music/download.h"
@@ -118,10 +119,8 @@ const Command* FindCommand(const std::string& name) {
 }
 
 }  // namespace
-}  // namespace qoravel
 
-int main(int argc, char** argv) {
-  using namespace qoravel;
+int RunProgram(int argc, char** argv) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(argc, argv, arguments, error)) return UsageError(error);
@@ -137,3 +136,5 @@ int main(int argc, char** argv) {
   }
   return FinishOutput(command->run(arguments, argc, argv));
 }
+
+}  // namespace qoravel

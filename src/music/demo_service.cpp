@@ -1,11 +1,8 @@
 #include "music/demo_service.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cstdio>
 
 #include "music/demo_audio.h"
 #include "music/demo_catalogue.h"
@@ -15,9 +12,6 @@ namespace qoravel {
 
 namespace {
 
-constexpr char kLoopback[] = "127.0.0.1";
-constexpr char kFilePath[] = R"(/music/file/(\d+)/(flac|sq|hq|lq)\.mp3)";
-constexpr auto kStartWait = std::chrono::seconds(5);
 constexpr int kAudioFrames = 115;  // about three seconds
 
 // Higher qualities are larger files: each quality has its own bit rate.
@@ -84,36 +78,6 @@ std::string SongRecord(const DemoSong& song, const std::string& host) {
          ",\"LqUrl\":" + JsonString(SongAddress(song, Quality::kLq, host)) + "}";
 }
 
-void AnswerSearch(const httplib::Request& request, httplib::Response& response, int port) {
-  if (request.get_param_value("sign") != kSearchSign) {
-    response.status = 403;
-    response.set_content("{\"code\":403,\"msg\":\"bad sign\"}", "application/json");
-    return;
-  }
-  if (request.get_param_value("format") != "json") {
-    response.status = 404;
-    response.set_content("{\"code\":404,\"msg\":\"unknown format\"}", "application/json");
-    return;
-  }
-  std::string host = request.get_header_value("Host");
-  if (host.empty()) host = std::string(kLoopback) + ":" + std::to_string(port);
-  response.set_content(DemoSearchAnswer(request.get_param_value("keyword"), host),
-                       "application/json");
-}
-
-void AnswerFile(const httplib::Request& request, httplib::Response& response) {
-  const DemoSong* song = FindDemoSong(std::atoi(request.matches[1].str().c_str()));
-  const std::string wanted = request.matches[2].str();
-  for (Quality quality : kQualities) {
-    if (song != nullptr && QualityName(quality) == wanted && HasQuality(*song, quality)) {
-      response.set_content(SilentMp3({Kilobits(quality), kAudioFrames}, song->name, song->artist),
-                           "audio/mpeg");
-      return;
-    }
-  }
-  response.status = 404;
-}
-
 }  // namespace
 
 std::string DemoSearchAnswer(const std::string& keyword, const std::string& host) {
@@ -128,53 +92,15 @@ std::string DemoSearchAnswer(const std::string& keyword, const std::string& host
          ",\"list\":[" + records + "]}}";
 }
 
-DemoService::DemoService() = default;
-
-DemoService::~DemoService() { Stop(); }
-
-bool DemoService::Start(int port) {
-  Stop();
-  server_ = std::make_unique<httplib::Server>();
-  server_->Get(kSearchPath, [this](const httplib::Request& request, httplib::Response& response) {
-    AnswerSearch(request, response, port_);
-  });
-  server_->Get(kFilePath, AnswerFile);
-  // Address reuse only: the library's default also sets port sharing, which would let a second
-  // service start silently on a port that is already taken.
-  server_->set_socket_options([](int socket) {
-    int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  if (port == 0) {
-    port_ = server_->bind_to_any_port(kLoopback);
-  } else {
-    port_ = server_->bind_to_port(kLoopback, port) ? port : -1;
+bool DemoFileBody(int songId, const std::string& quality, std::string& body) {
+  const DemoSong* song = FindDemoSong(songId);
+  for (Quality each : kQualities) {
+    if (song != nullptr && QualityName(each) == quality && HasQuality(*song, each)) {
+      body = SilentMp3({Kilobits(each), kAudioFrames}, song->name, song->artist);
+      return true;
+    }
   }
-  if (port_ <= 0) {
-    server_.reset();
-    port_ = 0;
-    return false;
-  }
-  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-  // The server has no readiness signal of its own: wait until its loop runs.
-  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!server_->is_running()) {
-    Stop();
-    return false;
-  }
-  return true;
+  return false;
 }
-
-void DemoService::Stop() {
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
-  port_ = 0;
-}
-
-Text DemoService::host() const { return std::string(kLoopback) + ":" + std::to_string(port_); }
 
 }  // namespace qoravel

@@ -5,13 +5,8 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "textcore/text.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace qoravel {
 
@@ -29,13 +24,17 @@ class DemoService {
   Text host() const;  // "127.0.0.1:PORT"
 
  private:
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  struct Listener;  // the platform's server and its thread
+  std::unique_ptr<Listener> listener_;
   int port_ = 0;
 };
 
 // The search answer for a UTF-8 keyword: songs whose name, singer or album holds it (every song
 // for an empty keyword), their addresses under http://host.
 std::string DemoSearchAnswer(const std::string& keyword, const std::string& host);
+
+// The generated MP3 of /music/file/ID/QUALITY.mp3 into body; false when the catalogue has no such
+// song or the song lacks the quality.
+[[nodiscard]] bool DemoFileBody(int songId, const std::string& quality, std::string& body);
 
 }  // namespace qoravel

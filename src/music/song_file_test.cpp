@@ -32,11 +32,13 @@ TEST(SongFileNameTest, JoinsFolderStemAndExtensionAndShortensOnACharacterBoundar
   const Text fits(255 - 4, 'n');
   EXPECT_EQ(SongFileName("/m", fits, ".mp3"), "/m/" + fits + ".mp3");
   EXPECT_EQ(SongFileName("/m", fits + "nn", ".mp3"), "/m/" + fits + ".mp3");
-  // 100 characters of three UTF-8 bytes each: 83 of them and ".flac" make 254 bytes.
+  // The limit is 255 bytes of UTF-8 on Linux and 255 UTF-16 units on Windows: of 300 characters
+  // of three UTF-8 bytes each, 83 and ".flac" make 254 bytes; 250 and ".flac" make 255 units.
   Text song;
-  for (int i = 0; i < 100; ++i) song += "歌"_gbk;
+  for (int i = 0; i < 300; ++i) song += "歌"_gbk;
   const Text shortened = SongFileName("/m", song, ".flac");
-  EXPECT_EQ(shortened, "/m/" + song.substr(0, 2 * 83) + ".flac");
+  const std::size_t kept = QORAVEL_WINDOWS ? 250 : 83;
+  EXPECT_EQ(shortened, "/m/" + song.substr(0, 2 * kept) + ".flac");
 }
 
 TEST(AudioExtensionTest, FollowsTheFirstBytes) {

@@ -1,0 +1,76 @@
+#include <windows.h>
+
+#include "app/terminal.h"
+
+namespace qoravel {
+namespace {
+
+HANDLE StreamHandle(StandardStream stream) {
+  return ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+// The event a console control signal sets; auto-reset, so that one wait receives one request as
+// sigwait does.
+class StopEvent {
+ public:
+  StopEvent() : handle_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~StopEvent() {
+    if (handle_ != nullptr) ::CloseHandle(handle_);
+  }
+  StopEvent(const StopEvent&) = delete;
+  StopEvent& operator=(const StopEvent&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+StopEvent& Event() {
+  static StopEvent event;
+  return event;
+}
+
+// Runs on a thread the system starts for the signal: the program itself ends through the wait.
+BOOL WINAPI OnControl(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      ::SetEvent(Event().get());
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+bool WaitMilliseconds(DWORD time) {
+  return Event().get() != nullptr && ::WaitForSingleObject(Event().get(), time) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+bool IsTerminal(StandardStream stream) {
+  const HANDLE handle = StreamHandle(stream);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+int TerminalColumns(StandardStream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!IsTerminal(stream) || !::GetConsoleScreenBufferInfo(StreamHandle(stream), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+void StopRequests::Hold() {
+  Event();
+  ::SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+void StopRequests::Wait() { WaitMilliseconds(INFINITE); }
+
+bool StopRequests::WaitFor(std::chrono::milliseconds time) {
+  return WaitMilliseconds(static_cast<DWORD>(time.count()));
+}
+
+}  // namespace qoravel
