@@ -15,7 +15,6 @@
 namespace qoravel {
 namespace {
 
-
 // Qt ends the process inside QApplication's constructor when the display cannot be reached.
 // While the application is set up its messages are held back, and a fatal one becomes one line.
 std::vector<QString>& HeldMessages() {

@@ -12,7 +12,8 @@ namespace {
 namespace net = loopback_socket;
 
 constexpr int kPollMilliseconds = 50;
-constexpr char kTlsHandshake = 0x16;  // the first byte of a TLS record that opens a handshake  // how quickly idle threads notice that the server stops
+constexpr char kTlsHandshake = 0x16;  // the first byte of a TLS record that opens a handshake  //
+                                      // how quickly idle threads notice that the server stops
 
 // The Content-Length value of a request head, 0 when it has none.
 size_t ContentLength(const std::string& head) {
