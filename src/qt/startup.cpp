@@ -39,8 +39,8 @@ void ReleaseHeldMessages(QtMessageHandler previous) {
   HeldMessages().clear();
 }
 
-[[noreturn]] void EndProcess(AppState& state) {
-  ReleaseAppState(state);
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning) {
+  ReleaseAppState(state, searchStillRunning);
   std::fflush(nullptr);
   std::quick_exit(0);
 }
@@ -75,7 +75,7 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   LoadSaveFolder(state, ops);
   window.show();
   QApplication::exec();
-  EndProcess(state);
+  EndProcess(state, window.IsSearching());
 }
 
 }  // namespace qoravel

@@ -251,10 +251,15 @@ TEST(StartupTest, WindowShownRunsAfterThePaintAndClosingDuringASearchEndsAtOnce)
   ChildResult result = RunInChild([&] {
     OverrideProgramDirectory(programDir.path().string());
     static AppState state;
-    std::at_quick_exit([] { Report("ended"); });
+    // The search thread still owns the song it was staging: only the UI thread's fields go.
+    std::at_quick_exit([] {
+      Report(std::string("ended, save folder ") + (state.saveFolder.empty() ? "released" : "kept") +
+             ", staged song " + (state.songName.empty() ? "released" : "kept"));
+    });
     qAddPreRoutine(CloseDuringASearch);
     WindowHandlers handlers;
     handlers.searchClicked = [](WindowOps&) {
+      state.songName = "北岸的灯"_gbk;
       for (;;) pause();  // a service that never answers
     };
     handlers.stopDownloads = [] { Report("downloads stopped"); };
@@ -270,7 +275,8 @@ TEST(StartupTest, WindowShownRunsAfterThePaintAndClosingDuringASearchEndsAtOnce)
   ASSERT_TRUE(result.exited) << result.errorOutput;
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(TempDir::ReadFile(gReportPath), "painted, folder box " + programDir.path().string() +
-                                                "\nclosing\ndownloads stopped\nended\n");
+                                                "\nclosing\ndownloads stopped\n"
+                                                "ended, save folder released, staged song kept\n");
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 namespace qoravel {
 
-void ReleaseAppState(AppState& state) {
-  for (Text* field : {&state.saveFolder, &state.songName, &state.artist, &state.duration,
-                      &state.flacUrl, &state.sqUrl, &state.hqUrl, &state.lqUrl, &state.chosenUrl}) {
-    Text().swap(*field);
+void ReleaseAppState(AppState& state, bool searchStillRunning) {
+  Text().swap(state.saveFolder);
+  if (!searchStillRunning) {
+    for (Text* field : {&state.songName, &state.artist, &state.duration, &state.flacUrl,
+                        &state.sqUrl, &state.hqUrl, &state.lqUrl}) {
+      Text().swap(*field);
+    }
   }
+  Text().swap(state.chosenUrl);
 }
 
 }  // namespace qoravel

@@ -19,7 +19,9 @@ struct AppState {
   Text chosenUrl;
 };
 
-// Releases the texts at exit: saveFolder, the seven staging fields, chosenUrl.
-void ReleaseAppState(AppState& state);
+// Releases the texts at exit: saveFolder, the seven staging fields, chosenUrl. A search still
+// running on its own thread may be writing the staging fields: they are then left to it, since
+// the process ends right after and releasing them under its hands could corrupt the heap.
+void ReleaseAppState(AppState& state, bool searchStillRunning = false);
 
 }  // namespace qoravel
