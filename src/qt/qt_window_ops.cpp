@@ -55,8 +55,12 @@ int QtWindowOps::InsertRow() {
 }
 
 void QtWindowOps::SetCellText(int row, int column, const Text& text) {
-  OnWindow([&](MainWindow& window) {
-    SongListView* list = window.List();
+  // From another thread, queued without waiting: a search sets seven cells a row, and a round trip
+  // for each made a long answer fill slowly. Calls reach the UI thread in the order they were
+  // made, so the caller's next call (InsertRow, GetCellText) finds the cell set.
+  dispatcher_.Post([this, row, column, text] {
+    if (!window_) return;
+    SongListView* list = window_->List();
     if (row < 0 || row >= list->rowCount() || column < 0 || column >= list->columnCount()) return;
     if (QTableWidgetItem* item = list->item(row, column)) {
       item->setText(ToQString(text));
