@@ -209,7 +209,6 @@ TEST_F(DownloadResumeTest, APartialFileBelongsToOneAddressAndOneName) {
 }
 
 TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
-  if (QORAVEL_WINDOWS) GTEST_SKIP() << "a WinINet read waits for its whole buffer before a stop";
   const std::string song = Body("OggS", 200000);
   server_.Set(song, "\"v1\"", 50000, /*stall=*/true);
   MemoryWindow window;
