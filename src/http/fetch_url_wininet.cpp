@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -216,29 +217,31 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
     return result;
   }
 
-  WinInetBodyReader body(session.release(), request.release());
-  std::string piece;
-  for (;;) {
-    // Asked while the reader waits for the server too, so that a silent one holds up nothing.
+  std::function<void(std::int64_t)> progress;
+  if (options.progress) {
+    progress = [&options, length = answer.length](std::int64_t bytes) {
+      options.progress(bytes, length);
+    };
+  }
+  WinInetBodyReader body(session.release(), request.release(), sink, progress);
+  WinInetBodyReader::End end;
+  // Asked while the reader waits for the server too, so that a silent one holds up nothing.
+  while (!(end = body.Wait(kStopCheck)).ended) {
     if (options.stopRequested && options.stopRequested()) {
+      result.bytes = body.Leave().bytes;
       result.failure = FetchFailure::kStopped;
       return result;
     }
-    DWORD error = 0;
-    const WinInetBodyReader::Next next = body.Wait(kStopCheck, piece, error);
-    if (next == WinInetBodyReader::Next::kNothingYet) continue;
-    if (next == WinInetBodyReader::Next::kEnd) break;
-    if (next == WinInetBodyReader::Next::kFailed) {
-      const FetchFailure failure = FailureOf(error);
-      result.failure = failure == FetchFailure::kOther ? FetchFailure::kCut : failure;
-      return result;
-    }
-    if (!sink(piece.data(), piece.size())) {
-      result.failure = FetchFailure::kStopped;
-      return result;
-    }
-    result.bytes += static_cast<std::int64_t>(piece.size());
-    if (options.progress) options.progress(result.bytes, answer.length);
+  }
+  result.bytes = end.bytes;
+  if (end.refused) {
+    result.failure = FetchFailure::kStopped;
+    return result;
+  }
+  if (end.error != 0) {
+    const FetchFailure failure = FailureOf(end.error);
+    result.failure = failure == FetchFailure::kOther ? FetchFailure::kCut : failure;
+    return result;
   }
   // Fewer bytes than the answer stated: the connection ended early.
   const bool whole = answer.length < 0 || result.bytes >= answer.length;

@@ -1,101 +1,90 @@
 #include "http/wininet_body_reader.h"
 
-#include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <string>
 
 namespace qoravel {
 namespace {
 
 // Body pieces of up to 100 KB per read and per sink call.
 constexpr DWORD kReceiveBufferBytes = 102'400;
-// Pieces read ahead of the fetch: enough to keep the reader busy while the fetch writes.
-constexpr std::size_t kPiecesAhead = 2;
 
 }  // namespace
 
 struct WinInetBodyReader::Shared {
-  Shared(HINTERNET sessionHandle, HINTERNET requestHandle)
-      : session(sessionHandle), request(requestHandle) {}
   ~Shared() {
     InternetCloseHandle(request);
     InternetCloseHandle(session);
   }
 
-  const HINTERNET session;
-  const HINTERNET request;
+  HINTERNET session = nullptr;
+  HINTERNET request = nullptr;
+  FetchSink sink;
+  std::function<void(std::int64_t)> progress;
   std::mutex mutex;
-  std::condition_variable changed;  // a piece, the end or a failure came; or the fetch left
-  std::deque<std::string> pieces;
-  bool ended = false;  // no read follows: the body ended or a read failed
-  DWORD error = 0;     // the failed read's error, 0 when the body ended
-  bool left = false;   // the fetch takes nothing more
+  std::condition_variable ended;  // the reader has stopped reading
+  End end;
+  bool left = false;  // the fetch has gone: nothing more reaches its sink
 };
 
 void WinInetBodyReader::Read(const std::shared_ptr<Shared>& shared) {
+  std::string buffer(kReceiveBufferBytes, '\0');
   for (;;) {
-    {
-      std::unique_lock lock(shared->mutex);
-      shared->changed.wait(lock,
-                           [&] { return shared->left || shared->pieces.size() < kPiecesAhead; });
-      if (shared->left) return;
-    }
-    // A read returns only once it has all it asked for: it asks for what has arrived (at least
-    // one byte, which also tells the end of the body), so that each piece is passed on at once.
-    DWORD available = 0;
-    bool read = InternetQueryDataAvailable(shared->request, &available, 0, 0);
-    const DWORD size = std::clamp<DWORD>(available, 1, kReceiveBufferBytes);
-    std::string piece(size, '\0');
+    // A read returns once its buffer is full or the body has ended. Asking only for what has
+    // arrived (InternetQueryDataAvailable) would hand a silent server's last bytes over sooner,
+    // but makes the whole download several times slower under Wine.
     DWORD got = 0;
-    read = read && InternetReadFile(shared->request, piece.data(), size, &got);
+    const bool read = InternetReadFile(shared->request, buffer.data(), kReceiveBufferBytes, &got);
     const DWORD error = read ? 0 : GetLastError();
     std::lock_guard lock(shared->mutex);
+    if (shared->left) return;
+    End& end = shared->end;
     if (!read || got == 0) {
-      shared->ended = true;
-      shared->error = error;
+      end.error = error;
+      end.ended = true;
+    } else if (!shared->sink(buffer.data(), got)) {
+      end.refused = true;
+      end.ended = true;
     } else {
-      piece.resize(got);
-      shared->pieces.push_back(std::move(piece));
+      end.bytes += got;
+      if (shared->progress) shared->progress(end.bytes);
     }
-    shared->changed.notify_all();
-    if (shared->ended) return;
+    if (end.ended) {
+      shared->ended.notify_all();
+      return;
+    }
   }
 }
 
-WinInetBodyReader::WinInetBodyReader(HINTERNET session, HINTERNET request)
-    : shared_(std::make_shared<Shared>(session, request)),
-      reader_([shared = shared_] { Read(shared); }) {}
+WinInetBodyReader::WinInetBodyReader(HINTERNET session, HINTERNET request, FetchSink sink,
+                                     std::function<void(std::int64_t)> progress)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->session = session;
+  shared_->request = request;
+  shared_->sink = std::move(sink);
+  shared_->progress = std::move(progress);
+  reader_ = std::thread([shared = shared_] { Read(shared); });
+}
 
 WinInetBodyReader::~WinInetBodyReader() {
-  bool ended = false;
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->left = true;
-    ended = shared_->ended;
-  }
-  shared_->changed.notify_all();
-  if (ended) {
+  if (Leave().ended) {
     reader_.join();
   } else {
     reader_.detach();
   }
 }
 
-WinInetBodyReader::Next WinInetBodyReader::Wait(std::chrono::milliseconds time, std::string& piece,
-                                                DWORD& error) {
+WinInetBodyReader::End WinInetBodyReader::Leave() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->left = true;
+  return shared_->end;
+}
+
+WinInetBodyReader::End WinInetBodyReader::Wait(std::chrono::milliseconds time) {
   std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait_for(lock, time,
-                            [this] { return !shared_->pieces.empty() || shared_->ended; });
-  if (!shared_->pieces.empty()) {
-    piece = std::move(shared_->pieces.front());
-    shared_->pieces.pop_front();
-    shared_->changed.notify_all();
-    return Next::kPiece;
-  }
-  if (!shared_->ended) return Next::kNothingYet;
-  error = shared_->error;
-  return error == 0 ? Next::kEnd : Next::kFailed;
+  shared_->ended.wait_for(lock, time, [this] { return shared_->end.ended; });
+  return shared_->end;
 }
 
 }  // namespace qoravel

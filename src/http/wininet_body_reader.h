@@ -1,7 +1,8 @@
-// WinInetBodyReader: the body reads of one WinINet fetch, on a thread of their own. A WinINet read
-// waits for data until the stall bound passes, so a stop asked of a fetch whose server fell
-// silent would wait as long; the fetch waits for pieces here instead and can leave at any
-// moment. Used by one fetching thread.
+// WinInetBodyReader: the body reads of one WinINet fetch, on a thread of their own, each piece
+// handed to the fetch's sink and progress there. A WinINet read waits until its buffer is full
+// or the stall bound passes, so a stop asked of a fetch whose server fell silent would wait as
+// long; the fetch waits for the end here instead and can leave at any moment. Used by one fetching
+// thread; the sink and progress are called on the reader's thread, never after the fetch has left.
 #pragma once
 
 #include <windows.h>
@@ -9,26 +10,37 @@
 #include <wininet.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <thread>
+
+#include "http/fetch_url.h"
 
 namespace qoravel {
 
 class WinInetBodyReader {
  public:
-  // Takes over both handles and starts reading the request's body.
-  WinInetBodyReader(HINTERNET session, HINTERNET request);
+  struct End {
+    bool ended = false;      // no read follows: the body ended, a read failed or the sink refused
+    DWORD error = 0;         // the failed read's error
+    bool refused = false;    // the sink asked to stop
+    std::int64_t bytes = 0;  // body bytes handed to the sink
+  };
+
+  // Takes over both handles and starts reading the request's body in pieces of 100 KB (the
+  // last one shorter); progress gets the bytes so far after each piece.
+  WinInetBodyReader(HINTERNET session, HINTERNET request, FetchSink sink,
+                    std::function<void(std::int64_t)> progress);
   // Once the body has ended, waits for the reader; otherwise leaves it to end on its own: it
   // drops what it still reads and closes the handles when its read in progress returns.
   ~WinInetBodyReader();
   WinInetBodyReader(const WinInetBodyReader&) = delete;
   WinInetBodyReader& operator=(const WinInetBodyReader&) = delete;
 
-  enum class Next { kPiece, kEnd, kFailed, kNothingYet };
-  // Waits up to `time` for what comes next: a piece of the body (into `piece`), its end, or a
-  // failed read (its error into `error`).
-  Next Wait(std::chrono::milliseconds time, std::string& piece, DWORD& error);
+  // Waits up to `time` for the body to end; what is known so far.
+  End Wait(std::chrono::milliseconds time);
+  // Takes nothing more: from now on no piece reaches the sink. What was handed over.
+  End Leave();
 
  private:
   struct Shared;

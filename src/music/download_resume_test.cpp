@@ -209,8 +209,11 @@ TEST_F(DownloadResumeTest, APartialFileBelongsToOneAddressAndOneName) {
 }
 
 TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
-  const std::string song = Body("OggS", 200000);
-  server_.Set(song, "\"v1\"", 50000, /*stall=*/true);
+  const std::string song = Body("OggS", 400000);
+  server_.Set(song, "\"v1\"", 250000, /*stall=*/true);
+  // WinINet hands the body over in whole reads of 100 KB: of the bytes before the stall, the
+  // first two reads' worth.
+  const std::int64_t handedOver = QORAVEL_WINDOWS ? 2 * 102400 : 250000;
   MemoryWindow window;
   AddRow(window, kLq);
   window.SelectRow(0);
@@ -218,7 +221,7 @@ TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
   StartDownload(window, state_, kLq,
                 [&received](std::int64_t got, std::int64_t) { received = got; });
   // Waits for the bytes before the stall; the bound only guards against a hang.
-  for (int round = 0; round < 10000 && received < 50000; ++round)
+  for (int round = 0; round < 10000 && received < handedOver; ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   StopDownloads();
   WaitForDownloads();
@@ -228,8 +231,8 @@ TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
   EXPECT_EQ(statuses.front().received, 0);
   EXPECT_FALSE(statuses.front().done);
   EXPECT_TRUE(statuses.back().done);
-  EXPECT_EQ(statuses.back().received, 50000);
-  EXPECT_EQ(statuses.back().total, 200000);
+  EXPECT_EQ(statuses.back().received, handedOver);
+  EXPECT_EQ(statuses.back().total, 400000);
   EXPECT_EQ(statuses.back().songName, "林沐川 - 北岸的灯"_gbk);
   EXPECT_FALSE(window.IsVisible(Control::透明标签3));
   EXPECT_EQ(Files().size(), 2u);

@@ -28,6 +28,9 @@ using testing::ScriptedReply;
 using testing::TempDir;
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
+// WinINet hands the body over in whole reads of 100 KB: of the megabyte sent before the server
+// falls silent, the first ten reads' worth reach the partial file.
+constexpr std::size_t kHandedOver = 10 * 102400;
 constexpr DWORD kRunMilliseconds = 60'000;  // bounds each run of the program
 const std::string kSongFile = "林沐川 - 北岸的灯.mp3";
 const std::string kInterrupted =
@@ -207,16 +210,16 @@ TEST(ConsoleInterruptTest, CtrlCStopsADownloadThatTheSameCommandThenResumes) {
 
   Download stopped(scratch, host, folder);
   ASSERT_TRUE(stopped.started()) << ConsoleProgram();
-  // Waits for the first megabyte to reach the partial file; the bound only guards against a hang.
-  for (int round = 0; round < 3000 && PartialBytes(folder) < kMegabyte; ++round) {
+  // Waits for those bytes to reach the partial file; the bound only guards against a hang.
+  for (int round = 0; round < 3000 && PartialBytes(folder) < kHandedOver; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(PartialBytes(folder), kMegabyte);
+  ASSERT_EQ(PartialBytes(folder), kHandedOver);
   ASSERT_TRUE(OwnConsole::SendCtrlC());
   EXPECT_EQ(stopped.Finish(), 130);
   EXPECT_EQ(stopped.LastLine(), kInterrupted);
   EXPECT_EQ(TempDir::FileNames(folder).size(), 2u);  // the partial file and its note
-  EXPECT_EQ(PartialBytes(folder), kMegabyte);
+  EXPECT_EQ(PartialBytes(folder), kHandedOver);
 
   Download resumed(scratch, host, folder);
   EXPECT_EQ(resumed.Finish(), 0) << resumed.LastLine();
@@ -224,7 +227,8 @@ TEST(ConsoleInterruptTest, CtrlCStopsADownloadThatTheSameCommandThenResumes) {
   EXPECT_TRUE(TempDir::ReadFile(folder / fs::path(Wide(kSongFile))) == song) << "not the song";
   const std::vector<RecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 4u);  // a search and a fetch for each run
-  EXPECT_NE(requests[3].head.find("Range: bytes=1048576-\r\n"), std::string::npos);
+  EXPECT_NE(requests[3].head.find("Range: bytes=" + std::to_string(kHandedOver) + "-\r\n"),
+            std::string::npos);
   EXPECT_NE(requests[3].head.find("If-Range: \"v1\"\r\n"), std::string::npos);
 }
 
