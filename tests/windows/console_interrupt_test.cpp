@@ -224,7 +224,7 @@ TEST(ConsoleInterruptTest, CtrlCStopsADownloadThatTheSameCommandThenResumes) {
   Download resumed(scratch, host, folder);
   EXPECT_EQ(resumed.Finish(), 0) << resumed.LastLine();
   EXPECT_EQ(TempDir::FileNames(folder), std::vector<std::string>{kSongFile});
-  EXPECT_TRUE(TempDir::ReadFile(folder / fs::path(Wide(kSongFile))) == song) << "not the song";
+  EXPECT_TRUE(TempDir::ReadFile(folder / testing::Utf8Path(kSongFile)) == song) << "not the song";
   const std::vector<RecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 4u);  // a search and a fetch for each run
   EXPECT_NE(requests[3].head.find("Range: bytes=" + std::to_string(kHandedOver) + "-\r\n"),
