@@ -2,7 +2,7 @@
 BUILD := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows test-windows
+  package test-package windows test-windows bench-windows
 
 setup:
 	@scripts/setup
@@ -85,3 +85,11 @@ test-windows: windows configure
 	@cmake --build $(WINDOWS_BUILD) --target windows_tests
 	@cmake --build $(BUILD) --target qoravel
 	@scripts/windows-tests $(WINDOWS_BUILD) $(BUILD)
+
+# The Windows programs under Wine beside the Linux build: the song pattern over 20,000 records, a
+# 200 MB download and start-up, as ratios in $(BUILD)/bench/report-windows.* (bench/run --windows).
+# Not part of `make test` or CI.
+bench-windows: windows configure
+	@cmake --build $(WINDOWS_BUILD) --target benchmarks
+	@cmake --build $(BUILD) --target platform_bench qoravel
+	@scripts/wine-run --timeout 1800 bench/run $(BUILD) --windows $(WINDOWS_BUILD)

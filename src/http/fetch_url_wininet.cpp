@@ -1,6 +1,6 @@
-// FetchUrlTo on WinINet: InternetOpenUrl and InternetReadFile, one session per fetch so that
-// workers share nothing. Kept apart from the WinHTTP file: the two headers cannot meet in one
-// translation unit.
+// FetchUrlTo on WinINet: InternetOpenUrl, then the body through WinInetBodyReader; one session
+// per fetch so that workers share nothing. Kept apart from the WinHTTP file: the two headers cannot
+// meet in one translation unit.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <wininet.h>
@@ -8,13 +8,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "http/fetch_answer.h"
 #include "http/fetch_url.h"
+#include "http/wininet_body_reader.h"
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
 
@@ -26,8 +30,8 @@ constexpr DWORD kConnectTimeoutMilliseconds = 60'000;
 // A download that brings no byte for a minute is given up, so that a silent server cannot hold
 // a worker forever.
 constexpr DWORD kStallMilliseconds = 60'000;
-// Body pieces of up to 100 KB per read and per sink call.
-constexpr DWORD kReceiveBufferBytes = 102'400;
+// How often a fetch waiting for the body asks whether to stop.
+constexpr std::chrono::milliseconds kStopCheck{50};
 // Straight from the server each time: nothing read from or written to the cache, no cookies of
 // the user's browser, no dialog.
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
@@ -45,6 +49,8 @@ class InternetHandle {
   InternetHandle& operator=(const InternetHandle&) = delete;
   HINTERNET get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
+  // Hands the handle over to a new owner.
+  HINTERNET release() { return std::exchange(handle_, nullptr); }
 
  private:
   HINTERNET handle_;
@@ -188,7 +194,7 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
   result.failure = FetchFailure::kOther;
 
   SetHttpVersionOnce();
-  const InternetHandle session(
+  InternetHandle session(
       InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return result;
   DWORD connectTimeout = kConnectTimeoutMilliseconds;
@@ -198,8 +204,8 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
   InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
 
   const std::wstring headers = RequestHeaders(url, options);
-  const InternetHandle request(InternetOpenUrlW(session.get(), Wide(url).c_str(), headers.c_str(),
-                                                static_cast<DWORD>(headers.size()), kOpenFlags, 0));
+  InternetHandle request(InternetOpenUrlW(session.get(), Wide(url).c_str(), headers.c_str(),
+                                          static_cast<DWORD>(headers.size()), kOpenFlags, 0));
   if (!request) {
     result.failure = FailureOf(GetLastError());
     return result;
@@ -211,26 +217,31 @@ FetchResult FetchUrlTo(const Text& address, const FetchSink& sink, const FetchOp
     return result;
   }
 
-  std::string buffer(kReceiveBufferBytes, '\0');
-  for (;;) {
-    // Asked between reads: a read waits at most the stall time for its bytes.
+  std::function<void(std::int64_t)> progress;
+  if (options.progress) {
+    progress = [&options, length = answer.length](std::int64_t bytes) {
+      options.progress(bytes, length);
+    };
+  }
+  WinInetBodyReader body(session.release(), request.release(), sink, progress);
+  WinInetBodyReader::End end;
+  // Asked while the reader waits for the server too, so that a silent one holds up nothing.
+  while (!(end = body.Wait(kStopCheck)).ended) {
     if (options.stopRequested && options.stopRequested()) {
+      result.bytes = body.Leave().bytes;
       result.failure = FetchFailure::kStopped;
       return result;
     }
-    DWORD got = 0;
-    if (!InternetReadFile(request.get(), buffer.data(), kReceiveBufferBytes, &got)) {
-      const FetchFailure failure = FailureOf(GetLastError());
-      result.failure = failure == FetchFailure::kOther ? FetchFailure::kCut : failure;
-      return result;
-    }
-    if (got == 0) break;
-    if (!sink(buffer.data(), got)) {
-      result.failure = FetchFailure::kStopped;
-      return result;
-    }
-    result.bytes += got;
-    if (options.progress) options.progress(result.bytes, answer.length);
+  }
+  result.bytes = end.bytes;
+  if (end.refused) {
+    result.failure = FetchFailure::kStopped;
+    return result;
+  }
+  if (end.error != 0) {
+    const FetchFailure failure = FailureOf(end.error);
+    result.failure = failure == FetchFailure::kOther ? FetchFailure::kCut : failure;
+    return result;
   }
   // Fewer bytes than the answer stated: the connection ended early.
   const bool whole = answer.length < 0 || result.bytes >= answer.length;

@@ -1,10 +1,11 @@
 #include "music/demo_service.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
+#include <cstdlib>
 #include <set>
 
+#include "http/http_request.h"
 #include "music/demo_audio.h"
 #include "music/demo_catalogue.h"
 #include "regex/regex_object.h"
@@ -74,26 +75,42 @@ TEST(DemoAudioTest, TagCarriesTitleAndSingerInUtf16) {
   EXPECT_NE(mp3.find(std::string("TPE1\0\0\0\x05\0\0\x01\xFF\xFE\x97\x67", 15)), std::string::npos);
 }
 
+// One answer of the service as the program's own request engine receives it.
+struct Answer {
+  int status = 0;  // 0 when no answer came
+  std::string contentType;
+  std::string body;
+};
+
 class DemoServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(service_.Start()); }
-  httplib::Result Get(const std::string& target) {
-    httplib::Client client("127.0.0.1", service_.port());
-    return client.Get(target.c_str());
+  Answer Get(const std::string& target) {
+    Text status, headers;
+    ByteBuffer body;
+    (void)HttpRequest("http://" + service_.host() + target,
+                      {.responseHeaders = &headers, .statusText = &status, .rawBody = &body});
+    Answer answer;
+    answer.status = std::atoi(status.c_str());
+    answer.body.assign(body.begin(), body.end());
+    const std::size_t type = headers.find("Content-Type: ");
+    if (type != std::string::npos) {
+      answer.contentType = headers.substr(type + 14, headers.find("\r\n", type) - type - 14);
+    }
+    return answer;
   }
   DemoService service_;
 };
 
 TEST_F(DemoServiceTest, AnswersCompactJsonInTheServiceLayout) {
-  auto answer = Get(std::string(kSearch) + "%E6%9E%97%E6%B2%90%E5%B7%9D");  // 林沐川
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->status, 200);
-  EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json");
-  EXPECT_EQ(answer->body.find('\n'), std::string::npos);
+  const Answer answer = Get(std::string(kSearch) + "%E6%9E%97%E6%B2%90%E5%B7%9D");  // 林沐川
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.contentType, "application/json");
+  EXPECT_EQ(answer.body.find('\n'), std::string::npos);
   RegexObject record;
   ASSERT_TRUE(record.CompileAndExecute(
       R"re("SongName":"([^"]*)".*?"Artist":"([^"]*)".*?"Length":"(\d\d:\d\d)".*?"FlacUrl":"([^"]*)".*?"SqUrl":"([^"]*)","HqUrl":"([^"]*)","LqUrl":"([^"]*)")re",
-      Utf8ToGbk(answer->body), /*caseSensitive=*/true));
+      Utf8ToGbk(answer.body), /*caseSensitive=*/true));
   const int records = record.MatchCount();
   bool sawSeveralSingers = false;
   for (int i = 1; i <= records; ++i) {
@@ -124,31 +141,27 @@ TEST_F(DemoServiceTest, RefusesOtherSignsFormatsAndPaths) {
       {"/music/file/4/flac.mp3", 404},  // that song has no Flac file
   };
   for (const auto& c : cases) {
-    auto answer = Get(c.target);
-    ASSERT_TRUE(answer) << c.target;
-    EXPECT_EQ(answer->status, c.status) << c.target;
+    EXPECT_EQ(Get(c.target).status, c.status) << c.target;
   }
 }
 
 TEST_F(DemoServiceTest, EmptyKeywordListsTheWholeCatalogueAndUnknownOneNothing) {
-  auto all = Get(kSearch);
-  auto none = Get(std::string(kSearch) + "%E6%97%A0%E6%AD%A4%E6%AD%8C");  // 无此歌
-  ASSERT_TRUE(all && none);
-  EXPECT_NE(all->body.find("\"total\":" + std::to_string(DemoCatalogue().size())),
+  const Answer all = Get(kSearch);
+  const Answer none = Get(std::string(kSearch) + "%E6%97%A0%E6%AD%A4%E6%AD%8C");  // 无此歌
+  EXPECT_NE(all.body.find("\"total\":" + std::to_string(DemoCatalogue().size())),
             std::string::npos);
-  EXPECT_EQ(none->body, "{\"code\":200,\"msg\":\"ok\",\"data\":{\"total\":0,\"list\":[]}}");
+  EXPECT_EQ(none.body, "{\"code\":200,\"msg\":\"ok\",\"data\":{\"total\":0,\"list\":[]}}");
 }
 
 TEST_F(DemoServiceTest, ServesEachQualityAsAnMp3OfItsOwnSize) {
   std::set<std::size_t> sizes;
   for (const char* quality : {"flac", "sq", "hq", "lq"}) {
-    auto file = Get(std::string("/music/file/1/") + quality + ".mp3");
-    ASSERT_TRUE(file);
-    ASSERT_EQ(file->status, 200) << quality;
-    EXPECT_EQ(file->get_header_value("Content-Type"), "audio/mpeg");
+    const Answer file = Get(std::string("/music/file/1/") + quality + ".mp3");
+    ASSERT_EQ(file.status, 200) << quality;
+    EXPECT_EQ(file.contentType, "audio/mpeg");
     int kilobits = 0;
-    EXPECT_GT(CountMp3Frames(file->body, &kilobits), 100) << quality;
-    sizes.insert(file->body.size());
+    EXPECT_GT(CountMp3Frames(file.body, &kilobits), 100) << quality;
+    sizes.insert(file.body.size());
   }
   EXPECT_EQ(sizes.size(), 4u);
 }

@@ -3,7 +3,6 @@
 // byte-identical to a whole download, and what a stop and an old partial file leave behind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/files.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
@@ -25,6 +25,8 @@ using testing::RawHttpServer;
 using testing::RecordedRequest;
 using testing::ScriptedReply;
 using testing::TempDir;
+using testing::Utf8Of;
+using testing::Utf8Path;
 
 constexpr int kFlac = 3, kLq = 6;
 
@@ -89,7 +91,7 @@ class SongServer {
 
 class DownloadResumeTest : public ::testing::Test {
  protected:
-  void SetUp() override { state_.saveFolder = Utf8ToGbk(folder_.path().string()); }
+  void SetUp() override { state_.saveFolder = Utf8ToGbk(Utf8Of(folder_.path())); }
   void TearDown() override { WaitForDownloads(); }
 
   // A row of the song with the server's address in the given quality column.
@@ -110,7 +112,7 @@ class DownloadResumeTest : public ::testing::Test {
   }
   std::vector<std::string> Files() const { return TempDir::FileNames(folder_.path()); }
   std::string Saved(const std::string& name) const {
-    return TempDir::ReadFile(folder_.path() / name);
+    return TempDir::ReadFile(folder_.path() / Utf8Path(name));
   }
 
   SongServer server_;
@@ -142,7 +144,7 @@ TEST_F(DownloadResumeTest, TheExtensionFollowsTheContentAndOnlyTheSameKindIsRepl
   for (const auto& c : cases) {
     const std::string body = Body(c.start, 5000);
     server_.Set(body, "");
-    const Text path = Utf8ToGbk((folder_.path() / c.file).string());
+    const Text path = state_.saveFolder + kPathSeparator + Utf8ToGbk(c.file);
     ASSERT_EQ(Download().size(), 1u);
     EXPECT_EQ(Download()[0].outcome->savedPath, path);
     EXPECT_EQ(Saved(c.file), body) << c.file;
@@ -207,8 +209,11 @@ TEST_F(DownloadResumeTest, APartialFileBelongsToOneAddressAndOneName) {
 }
 
 TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
-  const std::string song = Body("OggS", 200000);
-  server_.Set(song, "\"v1\"", 50000, /*stall=*/true);
+  const std::string song = Body("OggS", 400000);
+  server_.Set(song, "\"v1\"", 250000, /*stall=*/true);
+  // WinINet hands the body over in whole reads of 100 KB: of the bytes before the stall, the
+  // first two reads' worth.
+  const std::int64_t handedOver = QORAVEL_WINDOWS ? 2 * 102400 : 250000;
   MemoryWindow window;
   AddRow(window, kLq);
   window.SelectRow(0);
@@ -216,7 +221,7 @@ TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
   StartDownload(window, state_, kLq,
                 [&received](std::int64_t got, std::int64_t) { received = got; });
   // Waits for the bytes before the stall; the bound only guards against a hang.
-  for (int round = 0; round < 10000 && received < 50000; ++round)
+  for (int round = 0; round < 10000 && received < handedOver; ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   StopDownloads();
   WaitForDownloads();
@@ -226,8 +231,8 @@ TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
   EXPECT_EQ(statuses.front().received, 0);
   EXPECT_FALSE(statuses.front().done);
   EXPECT_TRUE(statuses.back().done);
-  EXPECT_EQ(statuses.back().received, 50000);
-  EXPECT_EQ(statuses.back().total, 200000);
+  EXPECT_EQ(statuses.back().received, handedOver);
+  EXPECT_EQ(statuses.back().total, 400000);
   EXPECT_EQ(statuses.back().songName, "林沐川 - 北岸的灯"_gbk);
   EXPECT_FALSE(window.IsVisible(Control::透明标签3));
   EXPECT_EQ(Files().size(), 2u);

@@ -6,16 +6,22 @@
 #include <future>
 #include <thread>
 
-#include "testing/loopback_server.h"
+#include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "ui/files.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {
 
-using testing::LoopbackServer;
+using testing::HttpReply;
+using testing::RawHttpServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
 using testing::TempDir;
+using testing::Utf8Of;
+using testing::Utf8Path;
 
 constexpr int kFlac = 3, kSq = 4, kHq = 5, kLq = 6;
 
@@ -34,39 +40,31 @@ class GatedWindow : public MemoryWindow {
   std::shared_future<void> gate_ = release_.get_future().share();
 };
 
+// The songs of the loopback service, by path: whole ones, an error page, an empty body, a body
+// cut after 5000 of its 100000 bytes, and one that waits for the test's word.
+ScriptedReply ServeSong(const RecordedRequest& request, std::promise<void>& slowArrived,
+                        const std::shared_future<void>& slowRelease) {
+  const std::string line = request.RequestLine();
+  const std::string path = line.substr(4, line.rfind(' ') - 4);
+  const std::string audio = "Content-Type: audio/mpeg\r\n";
+  if (path == "/a.mp3") return {HttpReply("HTTP/1.1 200 OK", audio, "song A bytes")};
+  if (path == "/b.mp3") return {HttpReply("HTTP/1.1 200 OK", audio, std::string(300000, 'B'))};
+  if (path == "/empty.mp3") return {HttpReply("HTTP/1.1 200 OK", audio, "")};
+  if (path == "/cut.mp3") {
+    return {
+        HttpReply("HTTP/1.1 200 OK", audio + "Content-Length: 100000\r\n", std::string(5000, 'c'))};
+  }
+  if (path == "/slow.mp3") {
+    slowArrived.set_value();
+    slowRelease.wait();
+    return {HttpReply("HTTP/1.1 200 OK", audio, "slow song")};
+  }
+  return {HttpReply("HTTP/1.1 404 Not Found", "Content-Type: text/html\r\n", "<h1>404</h1>")};
+}
+
 class DownloadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto& http = server_.server();
-    http.Get("/a.mp3", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("song A bytes", "audio/mpeg");
-    });
-    http.Get("/b.mp3", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string(300000, 'B'), "audio/mpeg");
-    });
-    http.Get("/missing.mp3", [](const httplib::Request&, httplib::Response& response) {
-      response.status = 404;
-      response.set_content("<h1>404</h1>", "text/html");
-    });
-    http.Get("/empty.mp3", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("", "audio/mpeg");
-    });
-    http.Get("/cut.mp3", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content_provider(100000, "audio/mpeg",
-                                    [](size_t offset, size_t, httplib::DataSink& sink) {
-                                      if (offset > 0) return false;  // closes after 5000 bytes
-                                      sink.write(std::string(5000, 'c').data(), 5000);
-                                      return true;
-                                    });
-    });
-    http.Get("/slow.mp3", [this](const httplib::Request&, httplib::Response& response) {
-      slowArrived_.set_value();
-      slowRelease_.wait();
-      response.set_content("slow song", "audio/mpeg");
-    });
-    server_.Start();
-    state_.saveFolder = Utf8ToGbk(folder_.path().string());
-  }
+  void SetUp() override { state_.saveFolder = Utf8ToGbk(Utf8Of(folder_.path())); }
   void TearDown() override {
     if (!slowReleased_) slowGate_.set_value();
     WaitForDownloads();
@@ -87,6 +85,10 @@ class DownloadTest : public ::testing::Test {
       if (!paths[i].empty()) window.SetCellText(row, kFlac + i, server_.Url(paths[i]));
     }
   }
+  // The content of a file in the save folder, named in UTF-8.
+  std::string Saved(const std::string& name) const {
+    return TempDir::ReadFile(folder_.path() / Utf8Path(name));
+  }
   std::vector<ShownMessage> Download(MemoryWindow& window, int row, int column) {
     window.SelectRow(row);
     StartDownload(window, state_, column);
@@ -98,7 +100,9 @@ class DownloadTest : public ::testing::Test {
   std::promise<void> slowGate_;
   std::shared_future<void> slowRelease_ = slowGate_.get_future().share();
   bool slowReleased_ = false;
-  LoopbackServer server_;
+  RawHttpServer server_{[this](const RecordedRequest& request) {
+    return ServeSong(request, slowArrived_, slowRelease_);
+  }};
   TempDir folder_;
   AppState state_;
   MemoryWindow window_;
@@ -116,12 +120,11 @@ MATCHER_P3(IsOutcome, text, savedPath, reason, "") {
 
 TEST_F(DownloadTest, SavesTheChosenQualityAsSingerDashSongMp3) {
   AddRow(window_, "北岸的灯"_gbk, "林沐川、白露"_gbk, {"/b.mp3", "", "", "/a.mp3"});
-  const Text saved = Utf8ToGbk((folder_.path() / "林沐川、白露 - 北岸的灯.mp3").string());
+  const Text saved = state_.saveFolder + kPathSeparator + "林沐川、白露 - 北岸的灯.mp3"_gbk;
   EXPECT_THAT(Download(window_, 0, kFlac),
               ::testing::ElementsAre(IsOutcome("下载成功"_gbk, saved, "")));
   EXPECT_EQ(state_.chosenUrl, server_.Url("/b.mp3"));
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / "林沐川、白露 - 北岸的灯.mp3"),
-            std::string(300000, 'B'));
+  EXPECT_EQ(Saved("林沐川、白露 - 北岸的灯.mp3"), std::string(300000, 'B'));
   EXPECT_EQ(TempDir::FileNames(folder_.path()),
             std::vector<std::string>{"林沐川、白露 - 北岸的灯.mp3"});
   EXPECT_FALSE(window_.IsVisible(Control::透明标签3));
@@ -145,7 +148,7 @@ TEST_F(DownloadTest, NoRowOrAnEmptyCellStartsNothing) {
 // "下载成功"; now the user hears of the failure and an older file of that name survives.
 TEST_F(DownloadTest, AFailedFetchReportsFailureWithItsReasonAndKeepsTheExistingFile) {
   const std::string refused =
-      "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/a.mp3";
+      "http://127.0.0.1:" + std::to_string(testing::RefusedPort()) + "/a.mp3";
   const struct {
     std::string address;
     const char* reason;
@@ -176,16 +179,16 @@ TEST_F(DownloadTest, AFailedFetchReportsFailureWithItsReasonAndKeepsTheExistingF
 // Each piece becomes part of one name in the save folder, whatever it holds.
 TEST_F(DownloadTest, NamesThatWouldLeaveTheSaveFolderStayInsideIt) {
   TempDir outside;
-  state_.saveFolder = Utf8ToGbk((folder_.path() / "inner").string());
+  state_.saveFolder = Utf8ToGbk(Utf8Of(folder_.path() / "inner"));
   std::filesystem::create_directory(folder_.path() / "inner");
-  const Text escape = Utf8ToGbk("../../" + outside.path().filename().string() + "/x");
+  const Text escape = Utf8ToGbk("../../" + Utf8Of(outside.path().filename()) + "/x");
   AddRow(window_, "S", escape, {"", "", "", "/a.mp3"});
   AddRow(window_, "x/../../y", "AC/DC", {"", "", "", "/a.mp3"});
   EXPECT_THAT(Download(window_, 0, kLq), ::testing::ElementsAre(IsMessage("下载成功"_gbk)));
   EXPECT_THAT(Download(window_, 1, kLq), ::testing::Each(IsMessage("下载成功"_gbk)));
   EXPECT_EQ(
       TempDir::FileNames(folder_.path() / "inner"),
-      (std::vector<std::string>{"..／..／" + outside.path().filename().string() + "／x - S.mp3",
+      (std::vector<std::string>{"..／..／" + Utf8Of(outside.path().filename()) + "／x - S.mp3",
                                 "AC／DC - x／..／..／y.mp3"}));
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"inner"});
   EXPECT_TRUE(TempDir::FileNames(outside.path()).empty());
@@ -194,11 +197,11 @@ TEST_F(DownloadTest, NamesThatWouldLeaveTheSaveFolderStayInsideIt) {
 TEST_F(DownloadTest, DotsAloneStayInsideTheSaveFolder) {
   AddRow(window_, "..", "..", {"", "", "", "/a.mp3"});
   EXPECT_THAT(Download(window_, 0, kLq), ::testing::ElementsAre(IsMessage("下载成功"_gbk)));
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / ".. - ...mp3"), "song A bytes");
+  EXPECT_EQ(Saved(".. - ...mp3"), "song A bytes");
 }
 
 TEST_F(DownloadTest, AMissingSaveFolderFails) {
-  state_.saveFolder = Utf8ToGbk((folder_.path() / "gone").string());
+  state_.saveFolder = Utf8ToGbk(Utf8Of(folder_.path() / "gone"));
   AddRow(window_, "S", "A", {"", "", "", "/a.mp3"});
   EXPECT_THAT(Download(window_, 0, kLq),
               ::testing::ElementsAre(IsOutcome("下载失败"_gbk, "", "保存目录不存在"_gbk)));
@@ -216,11 +219,11 @@ TEST_F(DownloadTest, TheWorkerKeepsWhatWasChosenWhenItStarted) {
   StartDownload(window, state_, kLq);
   window.SelectRow(1);
   state_.chosenUrl = server_.Url("/b.mp3");
-  state_.saveFolder = Utf8ToGbk(elsewhere.path().string());
+  state_.saveFolder = Utf8ToGbk(Utf8Of(elsewhere.path()));
   window.Open();
   WaitForDownloads();
   EXPECT_THAT(window.Messages(), ::testing::ElementsAre(IsMessage("下载成功"_gbk)));
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / "One - First.mp3"), "song A bytes");
+  EXPECT_EQ(Saved("One - First.mp3"), "song A bytes");
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"One - First.mp3"});
   EXPECT_TRUE(TempDir::FileNames(elsewhere.path()).empty());
 }
@@ -238,8 +241,8 @@ TEST_F(DownloadTest, TwoDownloadsAtOnceToDifferentNames) {
   WaitForDownloads();
   EXPECT_THAT(window.Messages(), ::testing::Each(IsMessage("下载成功"_gbk)));
   EXPECT_EQ(window.Messages().size(), 2u);
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / "A - S1.mp3"), "song A bytes");
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / "A - S2.mp3"), std::string(300000, 'B'));
+  EXPECT_EQ(Saved("A - S1.mp3"), "song A bytes");
+  EXPECT_EQ(Saved("A - S2.mp3"), std::string(300000, 'B'));
   EXPECT_FALSE(window.IsVisible(Control::透明标签3));
 }
 
@@ -252,7 +255,7 @@ TEST_F(DownloadTest, TwoDownloadsAtOnceToTheSameNameLeaveOneWholeFile) {
   window.Open();
   WaitForDownloads();
   EXPECT_THAT(window.Messages(), ::testing::Each(IsMessage("下载成功"_gbk)));
-  const std::string saved = TempDir::ReadFile(folder_.path() / "A - S.mp3");
+  const std::string saved = Saved("A - S.mp3");
   EXPECT_TRUE(saved == "song A bytes" || saved == std::string(300000, 'B')) << saved.size();
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"});
 }
@@ -275,7 +278,7 @@ TEST_F(DownloadTest, TheFirstWorkerToFinishHidesTheNotice) {
   EXPECT_FALSE(window_.IsVisible(Control::透明标签3));
   ReleaseSlowAnswer();
   WaitForDownloads();
-  EXPECT_EQ(TempDir::ReadFile(folder_.path() / "A - Slow.mp3"), "slow song");
+  EXPECT_EQ(Saved("A - Slow.mp3"), "slow song");
 }
 
 TEST_F(DownloadTest, ShowsTheNoticeWhileRunningAndReportsProgress) {

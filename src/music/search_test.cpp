@@ -7,14 +7,17 @@
 #include "http/http_request.h"
 #include "music/demo_catalogue.h"
 #include "music/demo_service.h"
-#include "testing/loopback_server.h"
+#include "testing/raw_http_server.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
 namespace {
 
-using testing::LoopbackServer;
+using testing::HttpReply;
+using testing::RawHttpServer;
+using testing::RecordedRequest;
+using testing::ScriptedReply;
 
 const Text kNoMatch = "匹配失败，请检检查正则语句是否有误，数量：0"_gbk;
 
@@ -52,37 +55,38 @@ TEST(SearchSongsTest, FillsTheListFromTheDemoService) {
   EXPECT_TRUE(window.Messages().empty());
 }
 
-// A scripted service: answers every search with the body the test sets and records the target.
+// A scripted service: answers every request with the bodies the test sets, in turn, the last
+// one again once they run out.
 class ScriptedServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server_.server().Get(
-        "/music/search/wy/1", [this](const httplib::Request& request, httplib::Response& response) {
-          std::lock_guard lock(mutex_);
-          targets_.push_back(request.target);
-          response.status = status_;
-          response.set_content(bodies_.empty() ? "" : bodies_.front(), "application/json");
-          if (bodies_.size() > 1) bodies_.erase(bodies_.begin());
-        });
-    server_.Start();
-  }
-  void Answer(std::vector<std::string> bodies, int status = 200) {
+  void Answer(std::vector<std::string> bodies) {
     std::lock_guard lock(mutex_);
     bodies_ = std::move(bodies);
-    status_ = status;
   }
-  std::vector<std::string> Targets() {
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : server_.Requests()) {
+      const std::string line = request.RequestLine();
+      const std::size_t start = line.find(' ') + 1;
+      targets.push_back(line.substr(start, line.rfind(' ') - start));
+    }
+    return targets;
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+
+  ScriptedReply Reply(const RecordedRequest&) {
     std::lock_guard lock(mutex_);
-    return targets_;
+    const std::string body = bodies_.empty() ? "" : bodies_.front();
+    if (bodies_.size() > 1) bodies_.erase(bodies_.begin());
+    return {HttpReply("HTTP/1.1 200 OK", "Content-Type: application/json\r\n", body)};
   }
 
-  LoopbackServer server_;
-  MemoryWindow window_;
-  AppState state_;
   std::mutex mutex_;
   std::vector<std::string> bodies_;
-  int status_ = 200;
-  std::vector<std::string> targets_;
+  // Declared after what its script reads, so that it stops first.
+  RawHttpServer server_{[this](const RecordedRequest& request) { return Reply(request); }};
+  MemoryWindow window_;
+  AppState state_;
 };
 
 std::string Record(const std::string& name) {
@@ -93,7 +97,7 @@ std::string Record(const std::string& name) {
 TEST_F(ScriptedServiceTest, SendsTheKeywordAndReadsTheAnswerAsUtf8) {
   Answer({"{\"list\":[" + Record("第一首") + "," + Record("第二?首") + "]}"});
   window_.SetControlText(Control::编辑框_搜索, "中 a"_gbk);
-  SearchSongs(window_, state_, server_.host());
+  SearchSongs(window_, state_, host());
   EXPECT_EQ(Targets(),
             std::vector<std::string>{"/music/search/wy/1?format=json&sign="
                                      "7e2d49b1c08f365ad4e91b7c2f06a835&keyword=%E4%B8%AD%20%61"});
@@ -121,7 +125,7 @@ TEST_F(ScriptedServiceTest, HostileAnswersGiveTheirRowsOrTheNoMatchMessage) {
     MemoryWindow window;
     window.InsertRow();
     Answer({c.body});
-    SearchSongs(window, state_, server_.host());
+    SearchSongs(window, state_, host());
     EXPECT_EQ(window.RowCount(), c.rows) << c.body;
     const std::vector<ShownMessage> messages = window.Messages();
     if (c.rows == 0) {
@@ -136,7 +140,7 @@ TEST_F(ScriptedServiceTest, HostileAnswersGiveTheirRowsOrTheNoMatchMessage) {
 
 TEST_F(ScriptedServiceTest, AnUnreachableServiceLooksLikeNoMatch) {
   window_.InsertRow();
-  SearchSongs(window_, state_, "127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()));
+  SearchSongs(window_, state_, "127.0.0.1:" + std::to_string(testing::RefusedPort()));
   EXPECT_EQ(window_.RowCount(), 0);
   ASSERT_EQ(window_.Messages().size(), 1u);
   EXPECT_EQ(window_.Messages()[0].text, kNoMatch);
@@ -151,11 +155,11 @@ TEST_F(ScriptedServiceTest, ANestedSearchCompletesFirstAndTheOuterOneHasTheLastW
   window_.OnPendingMessages([&] {
     if (++pumped != 1) return;
     window_.SetControlText(Control::编辑框_搜索, "inner");
-    SearchSongs(window_, state_, server_.host());
+    SearchSongs(window_, state_, host());
     rowsAfterInner = window_.RowCount();
   });
   window_.SetControlText(Control::编辑框_搜索, "outer");
-  SearchSongs(window_, state_, server_.host());
+  SearchSongs(window_, state_, host());
   EXPECT_EQ(Targets().size(), 2u);
   EXPECT_EQ(rowsAfterInner, 2);
   ASSERT_EQ(window_.RowCount(), 1);

@@ -89,7 +89,7 @@ Text SongFileName(const Text& saveFolder, const Text& stem, const Text& extensio
     keep = CharacterBoundaryBefore(stem, keep - 1);
     name = stem.substr(0, keep) + extension;
   }
-  return TextConcat(saveFolder, "/", name);
+  return TextConcat(saveFolder, Text(1, kPathSeparator), name);
 }
 
 Text AudioExtension(std::string_view firstBytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "textcore/codepage.h"
+#include "ui/files.h"
 
 namespace qoravel {
 namespace {
@@ -26,19 +27,21 @@ TEST(SongFileStemTest, ReplacesWhatNoFileNameMayHoldByItsFullWidthForm) {
   }
 }
 
+// The folder and the name are joined by the platform's separator, as the message shows the path.
 TEST(SongFileNameTest, JoinsFolderStemAndExtensionAndShortensOnACharacterBoundary) {
-  EXPECT_EQ(SongFileName("/music", "A - B", ".flac"), "/music/A - B.flac");
-  EXPECT_EQ(SongFileName("/m", ".. - ..", ".mp3"), "/m/.. - ...mp3");
+  const Text m = Text("/m") + kPathSeparator;
+  EXPECT_EQ(SongFileName("/m", "A - B", ".flac"), m + "A - B.flac");
+  EXPECT_EQ(SongFileName("/m", ".. - ..", ".mp3"), m + ".. - ...mp3");
   const Text fits(255 - 4, 'n');
-  EXPECT_EQ(SongFileName("/m", fits, ".mp3"), "/m/" + fits + ".mp3");
-  EXPECT_EQ(SongFileName("/m", fits + "nn", ".mp3"), "/m/" + fits + ".mp3");
+  EXPECT_EQ(SongFileName("/m", fits, ".mp3"), m + fits + ".mp3");
+  EXPECT_EQ(SongFileName("/m", fits + "nn", ".mp3"), m + fits + ".mp3");
   // The limit is 255 bytes of UTF-8 on Linux and 255 UTF-16 units on Windows: of 300 characters
   // of three UTF-8 bytes each, 83 and ".flac" make 254 bytes; 250 and ".flac" make 255 units.
   Text song;
   for (int i = 0; i < 300; ++i) song += "歌"_gbk;
   const Text shortened = SongFileName("/m", song, ".flac");
   const std::size_t kept = QORAVEL_WINDOWS ? 250 : 83;
-  EXPECT_EQ(shortened, "/m/" + song.substr(0, 2 * kept) + ".flac");
+  EXPECT_EQ(shortened, m + song.substr(0, 2 * kept) + ".flac");
 }
 
 TEST(AudioExtensionTest, FollowsTheFirstBytes) {

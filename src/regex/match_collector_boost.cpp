@@ -4,6 +4,7 @@
 #define BOOST_REGEX_STANDALONE
 #include <boost/regex.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <exception>
@@ -45,6 +46,31 @@ class DialectTraits : public boost::wregex::traits_type {
 };
 
 using Pattern = boost::basic_regex<wchar_t, DialectTraits>;
+
+// The most states one search call may visit before it counts as running away: the other
+// engine's match limit. A well-formed song record takes far fewer.
+constexpr double kMatchStates = 10'000'000;
+
+}  // namespace
+}  // namespace qoravel
+
+// Boost bounds a search call by N·S² states (N units of subject, S units of pattern), which for
+// the song pattern over a 600 KB answer lets a runaway call go on for a minute. This engine's
+// searches keep Boost's bound for small subjects and stop at kMatchStates for larger ones.
+template <>
+void boost::BOOST_REGEX_DETAIL_NS::perl_matcher<
+    qoravel::Iterator, std::allocator<boost::sub_match<qoravel::Iterator>>,
+    qoravel::DialectTraits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+  const double units = std::max<double>(static_cast<double>(last - base), 1);
+  const double states = std::max<double>(static_cast<double>(re.size()), 1);
+  const double boostBound = std::max(units * states * states,
+                                     std::min(units * units, double{BOOST_REGEX_MAX_STATE_COUNT}));
+  max_state_count =
+      static_cast<std::ptrdiff_t>(std::min(boostBound + 100'000, qoravel::kMatchStates));
+}
+
+namespace qoravel {
+namespace {
 
 // What this engine reads otherwise than the dialect: \uhhhh names a character (Boost: an
 // upper-case letter), so it becomes \x{hhhh}; the empty class [] and its negation [^] (Boost:

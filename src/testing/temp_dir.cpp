@@ -35,8 +35,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::WriteFile(const std::string& name, const std::string& bytes) const {
-  // The name is UTF-8 on every platform (a plain char name would be read in the locale's code).
-  std::filesystem::path file = path_ / std::u8string(name.begin(), name.end());
+  std::filesystem::path file = path_ / Utf8Path(name);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
   return file;
@@ -52,10 +51,19 @@ std::string TempDir::ReadFile(const std::filesystem::path& file) {
 std::vector<std::string> TempDir::FileNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::u8string(utf8.begin(), utf8.end());
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
 }
 
 }  // namespace qoravel::testing
