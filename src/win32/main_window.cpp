@@ -1,7 +1,6 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -78,7 +77,9 @@ int WindowDpi(HWND window) {
 }  // namespace
 
 MainWindow::~MainWindow() {
-  if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  if (!window_) return;
+  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  window_.reset();  // while the members the controls' messages reach are still whole
 }
 
 bool MainWindow::Create() {
@@ -360,12 +361,12 @@ LRESULT MainWindow::HandleNotify(const NMHDR& header) {
 void MainWindow::FillInfoTip(NMLVGETINFOTIPW& tip) {
   // The tip is asked per row: it shows the cell under the pointer, when that is cut short.
   if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
-  const DWORD position = ::GetMessagePos();
+  POINT pointer{};
+  ::GetCursorPos(&pointer);
   int row = -1;
   int column = -1;
   std::wstring text;
-  if (list_.CellAt({GET_X_LPARAM(position), GET_Y_LPARAM(position)}, row, column) &&
-      row == tip.iItem && list_.IsCutShort(row, column)) {
+  if (list_.CellAt(pointer, row, column) && row == tip.iItem && list_.IsCutShort(row, column)) {
     text = list_.Cell(row, column);
   }
   const std::size_t length = std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
