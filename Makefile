@@ -2,7 +2,7 @@
 BUILD := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows test-windows
+  package test-package windows test-windows screenshot-windows
 
 setup:
 	@scripts/setup
@@ -85,3 +85,7 @@ test-windows: windows configure
 	@cmake --build $(WINDOWS_BUILD) --target windows_tests
 	@cmake --build $(BUILD) --target qoravel
 	@scripts/windows-tests $(WINDOWS_BUILD) $(BUILD)
+
+# The window of qoravel.exe under Wine after a search, saved as build-windows/screenshot.png.
+screenshot-windows: windows
+	@scripts/screenshot-windows $(WINDOWS_BUILD)

@@ -196,5 +196,30 @@ TEST_F(MainWindowTest, TextsAndVisibilityThroughTheWindowOperations) {
   EXPECT_FALSE(::IsWindowVisible(ControlHandle(Control::透明标签3)));
 }
 
+TEST_F(MainWindowTest, AMonitorOfAnotherDensityScalesPlacesColumnsAndFont) {
+  LOGFONTW guiFont{};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(guiFont), &guiFont);
+  const RECT suggested{40, 30, 40 + 1090, 30 + 500};
+  ::SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+  const RECT keyword = ClientPlace(ControlHandle(Control::编辑框_搜索));
+  EXPECT_EQ(keyword.left, ::MulDiv(427, 144, 96));
+  EXPECT_EQ(keyword.top, ::MulDiv(238, 144, 96));
+  EXPECT_EQ(keyword.right, ::MulDiv(168, 144, 96));
+  EXPECT_EQ(keyword.bottom, ::MulDiv(24, 144, 96));
+  EXPECT_EQ(ListView_GetColumnWidth(List(), 0), ::MulDiv(150, 144, 96));
+  LOGFONTW font{};
+  ::GetObjectW(
+      reinterpret_cast<HFONT>(::SendMessageW(ControlHandle(Control::按钮_搜索), WM_GETFONT, 0, 0)),
+      sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, ::MulDiv(guiFont.lfHeight, 144, 96));
+  RECT frame{};
+  ::GetWindowRect(Window(), &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_EQ(frame.right - frame.left, ::MulDiv(727, 144, 96));
+  EXPECT_EQ(frame.bottom - frame.top, ::MulDiv(311, 144, 96) + window_->Downloads().Height());
+}
+
 }  // namespace
 }  // namespace qoravel

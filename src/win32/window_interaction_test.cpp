@@ -104,6 +104,18 @@ TEST_F(WindowInteractionTest, RightClickOnEmptySpaceOpensTheMenuWithNoRowSelecte
   for (bool greyed : seen.greyed) EXPECT_TRUE(greyed);
 }
 
+TEST_F(WindowInteractionTest, RightClickOnTheHeaderOpensNothing) {
+  AddRows(1);
+  HWND header = ListView_GetHeader(List());
+  SeenMenu seen = WatchMenu(
+      [&] {
+        ::SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(header),
+                       MAKELPARAM(100, 100));
+      },
+      0);
+  EXPECT_FALSE(seen.shown);
+}
+
 TEST_F(WindowInteractionTest, EachItemReachesItsHandlerAfterTheMenuCloses) {
   AddRows(1);
   SelectRow(0);
@@ -177,6 +189,10 @@ TEST_F(WindowInteractionTest, SearchRunsOffTheUiThreadWithSearchDisabledUntilItE
   EXPECT_NE(searchThread_.load(), ::GetCurrentThreadId());
   EXPECT_TRUE(window_->IsSearching());
   EXPECT_FALSE(::IsWindowEnabled(ControlHandle(Control::按钮_搜索)));
+  // A busy pointer over the list.
+  EXPECT_TRUE(::SendMessageW(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(List()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_APPSTARTING));
   // A second click while it runs starts nothing.
   ::SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(105, BN_CLICKED),
                  reinterpret_cast<LPARAM>(ControlHandle(Control::按钮_搜索)));
@@ -184,6 +200,8 @@ TEST_F(WindowInteractionTest, SearchRunsOffTheUiThreadWithSearchDisabledUntilItE
   ASSERT_TRUE(Pump([&] { return !window_->IsSearching(); }));
   EXPECT_EQ(searches_, 1);
   EXPECT_TRUE(::IsWindowEnabled(ControlHandle(Control::按钮_搜索)));
+  EXPECT_FALSE(::SendMessageW(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(List()),
+                              MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 }
 
 TEST_F(WindowInteractionTest, EnterSearchesFromTheKeywordBoxAndOnTheFocusedButton) {
