@@ -180,6 +180,36 @@ TEST_F(Win32WindowOpsTest, ClosingWhileDownloadsRunAsksFirst) {
   }
 }
 
+TEST_F(Win32WindowOpsTest, WorkersAreServedWhileTheCloseQuestionIsOpenAndReleasedByTheClose) {
+  AddRows(1);
+  SelectRow(0);
+  window_->events.closed = [this] { ops_->Close(); };  // as the program closes
+  ops_->ShowDownloadStatus({3, "歌手 - 歌"_gbk, 10, 100, false});
+  std::atomic<int> servedDuringQuestion{-2};
+  std::atomic<bool> workerDone{false};
+  std::thread worker;
+  ModalStep step([&] {
+    HWND box = FindDialog(L"信息：");
+    if (box == nullptr || !::IsWindowVisible(box)) return false;
+    if (!worker.joinable()) {
+      worker = std::thread([&] {
+        servedDuringQuestion = ops_->SelectedRow();
+        workerDone = true;
+      });
+    }
+    if (!workerDone) return false;  // the question's own loop serves the worker meanwhile
+    ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+    return true;
+  });
+  ::SendMessageW(Window(), WM_CLOSE, 0, 0);
+  worker.join();
+  EXPECT_EQ(servedDuringQuestion, 0);
+  EXPECT_EQ(window_->Handle(), nullptr);
+  // After the close a worker's call returns at once, without the UI thread.
+  std::thread late([&] { EXPECT_EQ(ops_->SelectedRow(), -1); });
+  late.join();
+}
+
 TEST_F(Win32WindowOpsTest, ClosingWithNoDownloadRunningAsksNothing) {
   int closed = 0;
   window_->events.closed = [&] { ++closed; };
