@@ -55,7 +55,9 @@ Text BrowseForFolder(HWND owner, const Text& prompt, const Text& startFolder) {
   dialog->SetTitle(ToWide(prompt).c_str());
   OpenAt(*dialog, ToWide(startFolder));
   if (FAILED(dialog->Show(owner))) return {};  // cancelled
-  const std::wstring path = ChosenPath(*dialog);
+  std::wstring path = ChosenPath(*dialog);
+  // Some shells end every folder with a backslash; only a drive root ("C:\") keeps it.
+  if (path.size() > 3 && path.back() == L'\\') path.pop_back();
   const Text folder = FromWide(path);
   // A folder whose name code page 936 cannot hold counts as no choice.
   return ToWide(folder) == path ? folder : Text();

@@ -1,8 +1,11 @@
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
+#include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
+#include "ui/settings.h"
 #include "win32/download_status_bar.h"
 #include "win32/event_bindings.h"
 #include "win32/wide_text.h"
@@ -230,27 +233,88 @@ TEST_F(WindowInteractionTest, TabGoesListFolderKeywordSearch) {
   }
 }
 
-TEST_F(WindowInteractionTest, SaveFolderDoubleClickOpensTheBrowserAtTheFolderAndCancelKeepsIt) {
-  wchar_t current[MAX_PATH] = {};
-  ::GetCurrentDirectoryW(MAX_PATH, current);
-  state_.saveFolder = FromWide(current);
-  ops_->SetControlText(Control::编辑框_保存, state_.saveFolder);
-  bool seenBrowser = false;
-  ModalStep step([&] {
-    HWND browser = FindDialog(L"请选择要保存的文件夹");
-    if (browser == nullptr || !::IsWindowVisible(browser)) return false;
-    seenBrowser = true;
-    EXPECT_FALSE(::IsWindowEnabled(Window()));  // modal for the main window
-    ::PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
-    return true;
-  });
-  ::PostMessageW(ControlHandle(Control::编辑框_保存), WM_LBUTTONDBLCLK, MK_LBUTTON,
-                 MAKELPARAM(5, 5));
-  ASSERT_TRUE(Pump([&] { return step.Finished(); }));
-  Pump([&] { return ::IsWindowEnabled(Window()) != FALSE; });
-  EXPECT_TRUE(seenBrowser);
-  EXPECT_EQ(state_.saveFolder, FromWide(current));
-  EXPECT_EQ(WindowText(ControlHandle(Control::编辑框_保存)), current);
+// The folder browser with the program directory (and so qrvl.ini) in a temporary folder.
+class ChangeFolderTest : public WindowInteractionTest {
+ protected:
+  void SetUp() override {
+    WindowInteractionTest::SetUp();
+    OverrideProgramDirectory(FromWide(programDir_.path().wstring()));
+  }
+  void TearDown() override {
+    OverrideProgramDirectory(std::nullopt);
+    WindowInteractionTest::TearDown();
+  }
+
+  // Opens the browser with a double click on the save-folder box and answers it with `button`
+  // (IDOK with the folder it opened at typed as the name); true when it showed with the prompt
+  // as its caption.
+  bool BrowseAndAnswer(int button) {
+    bool seen = false;
+    ModalStep step([&] {
+      HWND browser = FindDialog(L"请选择要保存的文件夹");
+      if (browser == nullptr || !::IsWindowVisible(browser)) return false;
+      seen = true;
+      EXPECT_FALSE(::IsWindowEnabled(Window()));  // modal for the main window
+      if (button == IDOK) ::SetWindowTextW(NameBox(browser), ToWide(state_.saveFolder).c_str());
+      ::PostMessageW(browser, WM_COMMAND, button, 0);
+      return true;
+    });
+    ::PostMessageW(ControlHandle(Control::编辑框_保存), WM_LBUTTONDBLCLK, MK_LBUTTON,
+                   MAKELPARAM(5, 5));
+    Pump([&] { return step.Finished(); });
+    Pump([&] { return ::IsWindowEnabled(Window()) != FALSE; });
+    return seen;
+  }
+  // The dialog's box for a typed name.
+  static HWND NameBox(HWND dialog) {
+    HWND found = nullptr;
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM result) -> BOOL {
+          wchar_t name[16] = {};
+          ::GetClassNameW(child, name, static_cast<int>(std::size(name)));
+          if (std::wstring(name) != L"Edit") return TRUE;
+          *reinterpret_cast<HWND*>(result) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  void ShowFolder(const Text& folder) {
+    state_.saveFolder = folder;
+    ops_->SetControlText(Control::编辑框_保存, folder);
+  }
+  [[nodiscard]] std::filesystem::path SettingsFile() const {
+    return programDir_.path() / "qrvl.ini";
+  }
+
+  testing::TempDir programDir_;
+};
+
+TEST_F(ChangeFolderTest, ChosenFolderIsShownAndRememberedWithoutATrailingBackslash) {
+  const std::filesystem::path songs = programDir_.path() / L"歌曲";
+  std::filesystem::create_directory(songs);
+  const struct {
+    Text start;
+    Text chosen;
+  } table[] = {{FromWide(songs.wstring()), FromWide(songs.wstring())},
+               {"Z:\\", "Z:\\"}};  // a drive root keeps its backslash
+  for (const auto& [start, chosen] : table) {
+    ShowFolder(start);
+    ASSERT_TRUE(BrowseAndAnswer(IDOK));
+    EXPECT_EQ(state_.saveFolder, chosen);
+    EXPECT_EQ(ops_->GetControlText(Control::编辑框_保存), chosen);
+    EXPECT_EQ(ReadSetting(SettingsPath(), "a", "a", "missing"), chosen);
+  }
+}
+
+TEST_F(ChangeFolderTest, CancelChangesNeitherFolderNorBoxNorSettings) {
+  const Text folder = FromWide(programDir_.path().wstring());
+  ShowFolder(folder);
+  ASSERT_TRUE(BrowseAndAnswer(IDCANCEL));
+  EXPECT_EQ(state_.saveFolder, folder);
+  EXPECT_EQ(ops_->GetControlText(Control::编辑框_保存), folder);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
 TEST_F(WindowInteractionTest, CellsCutShortShowTheirTextAsATip) {
