@@ -97,46 +97,53 @@ void DownloadStatusBar::ShowProgress(int id, const std::wstring& songName, std::
   Layout();
 }
 
-void DownloadStatusBar::Layout() {
-  RECT client{};
-  ::GetClientRect(bar_, &client);
-  const std::wstring count = L"正在下载：" + std::to_wstring(entries_.size());
-  std::vector<int> edges;
-  std::vector<std::wstring> texts;
+std::vector<const DownloadStatusBar::Entry*> DownloadStatusBar::ShownEntries() const {
   std::vector<const Entry*> shown;
   for (const auto& [id, entry] : entries_) {
     if (static_cast<int>(shown.size()) == kVisibleEntries) break;
     shown.push_back(&entry);
   }
+  return shown;
+}
+
+// Each shown download takes three parts (song, bar, progress), then the count takes the rest.
+std::vector<DownloadStatusBar::Part> DownloadStatusBar::DownloadParts(
+    const std::vector<const Entry*>& shown, const std::wstring& count) const {
+  std::vector<Part> parts;
   int right = 0;
   for (const Entry* entry : shown) {
-    for (auto [width, text] :
+    for (const auto& [width, text] :
          {std::pair{kNameWidth, entry->name}, std::pair{kBarWidth, std::wstring()},
           std::pair{kProgressWidth, entry->progress}}) {
       right += Scaled(width);
-      edges.push_back(right);
-      texts.push_back(text);
+      parts.push_back({right, text});
     }
   }
-  if (shown.empty()) {
-    // The running downloads need the room; the service shows again once they have ended.
-    const int serviceWidth = service_.empty() ? 0 : TextWidth(service_);
-    edges.push_back(std::max(0, static_cast<int>(client.right) - serviceWidth - TextWidth(count)));
-    texts.emplace_back();
-    edges.push_back(std::max(0, static_cast<int>(client.right) - serviceWidth));
-    texts.push_back(count);
-    texts.push_back(service_);
-  } else {
-    texts.push_back(count);
-  }
-  edges.push_back(-1);
+  parts.push_back({-1, count});
+  return parts;
+}
+
+// While none runs: an empty stretch, the count, and the service at the right end.
+std::vector<DownloadStatusBar::Part> DownloadStatusBar::IdleParts(const std::wstring& count) const {
+  RECT client{};
+  ::GetClientRect(bar_, &client);
+  const int serviceWidth = service_.empty() ? 0 : TextWidth(service_);
+  const int serviceLeft = std::max(0, static_cast<int>(client.right) - serviceWidth);
+  return {{std::max(0, serviceLeft - TextWidth(count)), L""}, {serviceLeft, count}, {-1, service_}};
+}
+
+void DownloadStatusBar::Layout() {
+  const std::wstring count = L"正在下载：" + std::to_wstring(entries_.size());
+  const std::vector<const Entry*> shown = ShownEntries();
+  const std::vector<Part> parts = shown.empty() ? IdleParts(count) : DownloadParts(shown, count);
+  std::vector<int> edges;
+  for (const Part& part : parts) edges.push_back(part.right);
   ::SendMessageW(bar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-  for (std::size_t part = 0; part < texts.size(); ++part) {
-    ::SendMessageW(bar_, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(texts[part].c_str()));
-  }
+  for (std::size_t index = 0; index < parts.size(); ++index)
+    ::SendMessageW(bar_, SB_SETTEXTW, index, reinterpret_cast<LPARAM>(parts[index].text.c_str()));
   // The service's part names the settings file when it is cut short.
   if (shown.empty()) {
-    ::SendMessageW(bar_, SB_SETTIPTEXTW, texts.size() - 1,
+    ::SendMessageW(bar_, SB_SETTIPTEXTW, parts.size() - 1,
                    reinterpret_cast<LPARAM>(settingsTip_.c_str()));
   }
   for (int index = 0; index < kVisibleEntries; ++index) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qoravel {
 
@@ -46,7 +47,16 @@ class DownloadStatusBar {
     std::int64_t total = -1;
   };
 
+  struct Part {
+    int right;  // the part's right edge in the bar, -1 for the bar's end
+    std::wstring text;
+  };
+
   void Layout();
+  [[nodiscard]] std::vector<const Entry*> ShownEntries() const;
+  [[nodiscard]] std::vector<Part> DownloadParts(const std::vector<const Entry*>& shown,
+                                                const std::wstring& count) const;
+  [[nodiscard]] std::vector<Part> IdleParts(const std::wstring& count) const;
   [[nodiscard]] int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   [[nodiscard]] int TextWidth(const std::wstring& text) const;
   void PlaceProgressBar(int index, int part, const Entry* entry);

@@ -24,13 +24,13 @@ constexpr COLORREF kNoticeColor = RGB(255, 0, 0);
 
 struct Place {
   Control control;
-  RECT rect;  // left, top, width, height in client pixels at 96 dots per inch
+  int left, top, width, height;  // client pixels at 96 dots per inch
 };
 constexpr Place kPlaces[] = {
-    {Control::超级列表框1, {5, 5, 707, 227}},    {Control::透明标签2, {16, 238, 80, 24}},
-    {Control::编辑框_保存, {104, 238, 192, 24}}, {Control::透明标签1, {340, 238, 90, 24}},
-    {Control::编辑框_搜索, {427, 238, 168, 24}}, {Control::按钮_搜索, {608, 236, 104, 26}},
-    {Control::透明标签3, {259, 257, 128, 32}},
+    {Control::超级列表框1, 5, 5, 707, 227},    {Control::透明标签2, 16, 238, 80, 24},
+    {Control::编辑框_保存, 104, 238, 192, 24}, {Control::透明标签1, 340, 238, 90, 24},
+    {Control::编辑框_搜索, 427, 238, 168, 24}, {Control::按钮_搜索, 608, 236, 104, 26},
+    {Control::透明标签3, 259, 257, 128, 32},
 };
 
 int Index(Control control) { return static_cast<int>(control); }
@@ -161,11 +161,10 @@ void MainWindow::Layout(int dpi, POINT origin) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   ::SendMessageW(downloads_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   font_ = std::move(font);  // the controls no longer use the one it replaces
+  auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
   for (const Place& place : kPlaces) {
-    auto scaled = [dpi](LONG pixels) { return ::MulDiv(pixels, dpi, 96); };
-    ::SetWindowPos(ControlHandle(place.control), nullptr, scaled(place.rect.left),
-                   scaled(place.rect.top), scaled(place.rect.right), scaled(place.rect.bottom),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(ControlHandle(place.control), nullptr, scaled(place.left), scaled(place.top),
+                   scaled(place.width), scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   list_.SetColumnWidths(dpi);
   // The status bar's height follows its font; the window grows by it beneath the controls.
@@ -395,7 +394,7 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
   if (message == WM_NCDESTROY) {
     ::RemoveWindowSubclass(control, &ControlProc, id);
   } else if (id == static_cast<UINT_PTR>(Index(Control::超级列表框1))) {
-    if (window->HandleListMessage(message, wParam, lParam) == 0) return 0;
+    if (window->HandledListMessage(message, wParam, lParam)) return 0;
   } else if (message == WM_LBUTTONDBLCLK) {  // the save-folder box
     Emit(window->events.saveFolderDoubleClicked);
     return 0;
@@ -403,21 +402,21 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
   return ::DefSubclassProc(control, message, wParam, lParam);
 }
 
-// 0 when the list's own handling is replaced, 1 to let the list handle the message.
-LRESULT MainWindow::HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+// True when the list's own handling of the message is replaced.
+bool MainWindow::HandledListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
   if ((message == WM_KEYDOWN && wParam == VK_APPS) ||
       (message == WM_SYSKEYDOWN && wParam == VK_F10 && shift)) {
     Emit(events.listMenuKeyPressed);
-    return 0;
+    return true;
   }
   if (message == WM_CONTEXTMENU) {
     // The keyboard's requests were served above; the header's right click opens nothing.
     if (reinterpret_cast<HWND>(wParam) == list_.Handle() && lParam != -1)
       Emit(events.listRightClicked);
-    return 0;
+    return true;
   }
-  return 1;
+  return false;
 }
 
 }  // namespace qoravel

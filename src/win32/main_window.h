@@ -76,7 +76,7 @@ class MainWindow {
   static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleListMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandledListMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleNotify(const NMHDR& header);
   LRESULT ColorStatic(HDC context, HWND control);
   void HandleCommand(int id, int code);
