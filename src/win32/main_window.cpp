@@ -119,6 +119,7 @@ bool MainWindow::CreateControls() {
     ::SetWindowSubclass(ControlHandle(watched), &ControlProc, Index(watched),
                         reinterpret_cast<DWORD_PTR>(this));
   if (!downloads_.Create(window_.get(), kStatusBarId)) return false;
+  if (!tips_.Create(window_.get(), list_)) return false;
   focus_ = list_.Handle();
   return true;
 }
@@ -167,6 +168,7 @@ void MainWindow::Layout(int dpi, POINT origin) {
                    scaled(place.width), scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   list_.SetColumnWidths(dpi);
+  tips_.Fit();
   // The status bar's height follows its font; the window grows by it beneath the controls.
   downloads_.Fit(dpi);
   const SIZE outer = OuterSize(dpi);
@@ -349,28 +351,9 @@ LRESULT MainWindow::HandleNotify(const NMHDR& header) {
     case NM_DBLCLK:
       if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) Emit(events.rowDoubleClicked);
       return 0;
-    case LVN_GETINFOTIPW:
-      FillInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
-      return 0;
     default:
       return 0;
   }
-}
-
-void MainWindow::FillInfoTip(NMLVGETINFOTIPW& tip) {
-  // The tip is asked per row: it shows the cell under the pointer, when that is cut short.
-  if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
-  POINT pointer{};
-  ::GetCursorPos(&pointer);
-  int row = -1;
-  int column = -1;
-  std::wstring text;
-  if (list_.CellAt(pointer, row, column) && row == tip.iItem && list_.IsCutShort(row, column)) {
-    text = list_.Cell(row, column);
-  }
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
-  std::memcpy(tip.pszText, text.data(), length * sizeof(wchar_t));
-  tip.pszText[length] = L'\0';
 }
 
 LRESULT MainWindow::ColorStatic(HDC context, HWND control) {
@@ -394,6 +377,8 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
   if (message == WM_NCDESTROY) {
     ::RemoveWindowSubclass(control, &ControlProc, id);
   } else if (id == static_cast<UINT_PTR>(Index(Control::超级列表框1))) {
+    LRESULT result = 0;
+    if (window->tips_.Handle(message, wParam, lParam, result)) return result;
     if (window->HandledListMessage(message, wParam, lParam)) return 0;
   } else if (message == WM_LBUTTONDBLCLK) {  // the save-folder box
     Emit(window->events.saveFolderDoubleClicked);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/window_ops.h"
+#include "win32/cell_tips.h"
 #include "win32/download_status_bar.h"
 #include "win32/handles.h"
 #include "win32/song_list.h"
@@ -51,6 +52,7 @@ class MainWindow {
   [[nodiscard]] HMENU PopupMenu() const { return menu_.get(); }
   [[nodiscard]] DownloadStatusBar& Downloads() { return downloads_; }
   [[nodiscard]] HFONT Font() const { return font_.get(); }
+  [[nodiscard]] const CellTips& Tips() const { return tips_; }
 
   // Edit boxes, labels and the button have a text; the list has none.
   [[nodiscard]] std::wstring ControlText(Control control) const;
@@ -91,7 +93,6 @@ class MainWindow {
   void UpdateDownloadNotice();
   // Asked when the window is closed while downloads run: true to close anyway.
   bool ConfirmCloseDuringDownloads();
-  void FillInfoTip(NMLVGETINFOTIPW& tip);
   static void Emit(const std::function<void()>& event) {
     if (event) event();
   }
@@ -100,6 +101,7 @@ class MainWindow {
   UniqueMenu menu_;
   UniqueFont font_;
   SongList list_;
+  CellTips tips_;
   DownloadStatusBar downloads_;
   HWND controls_[7] = {};
   HWND focus_ = nullptr;  // the control to give the focus back to when the window is activated

@@ -320,19 +320,22 @@ TEST_F(ChangeFolderTest, CancelChangesNeitherFolderNorBoxNorSettings) {
 TEST_F(WindowInteractionTest, CellsCutShortShowTheirTextAsATip) {
   const int row = ops_->InsertRow();
   const Text longName = "一首名字很长很长很长很长很长很长的歌"_gbk;
+  const Text address = "http://127.0.0.1:8080/music/file/1/lq.mp3";
   ops_->SetCellText(row, 0, longName);
   ops_->SetCellText(row, 1, "短"_gbk);
-  for (auto [column, expected] : {std::pair{0, ToWide(longName)}, std::pair{1, std::wstring()}}) {
+  ops_->SetCellText(row, 6, address);
+  const HWND tip = window_->Tips().Handle();
+  const std::pair<int, std::wstring> table[] = {
+      {0, ToWide(longName)}, {1, L""}, {2, L""}, {6, ToWide(address)}};
+  for (const auto& [column, expected] : table) {
     const POINT screen = ToScreen(List(), CellPoint(row, column));
     ::SetCursorPos(screen.x, screen.y);
-    wchar_t text[256] = L"label";
-    NMLVGETINFOTIPW tip{};
-    tip.hdr = {List(), static_cast<UINT_PTR>(::GetDlgCtrlID(List())), LVN_GETINFOTIPW};
-    tip.pszText = text;
-    tip.cchTextMax = static_cast<int>(std::size(text));
-    tip.iItem = row;
-    ::SendMessageW(Window(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
-    EXPECT_EQ(std::wstring(text), expected);
+    // The tip asks the list for its text when it is about to show.
+    NMTTDISPINFOW request{};
+    request.hdr = {tip, 0, TTN_GETDISPINFOW};
+    ::SendMessageW(List(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    ASSERT_NE(request.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(request.lpszText), expected) << column;
   }
 }
 
