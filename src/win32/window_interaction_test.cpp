@@ -129,6 +129,35 @@ TEST_F(WindowInteractionTest, EachItemReachesItsHandlerAfterTheMenuCloses) {
   EXPECT_EQ(chosenColumns_, (std::vector<int>{3, 4, 5, 6}));
 }
 
+TEST_F(WindowInteractionTest, AWorkersMenuShowsOnTheUiThreadAndReturnsWhenItCloses) {
+  AddRows(1);
+  SelectRow(0);
+  POINT shownAt{-1, -1};
+  DWORD menuThread = 0;
+  ModalStep step([&] {
+    HWND menu = OpenMenuWindow();
+    if (menu == nullptr || !::IsWindowVisible(menu)) return false;
+    RECT rect{};
+    ::GetWindowRect(menu, &rect);
+    shownAt = {rect.left, rect.top};
+    menuThread = ::GetWindowThreadProcessId(menu, nullptr);
+    ChooseFromOpenMenu(menu, 2);
+    return true;
+  });
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    ops_->ShowPopupMenu(Menu::菜单, 120, 140);
+    returned = true;
+  });
+  ASSERT_TRUE(Pump([&] { return returned.load(); }));
+  worker.join();
+  Pump([] { return true; });  // the chosen item's handler, posted
+  EXPECT_EQ(menuThread, ::GetCurrentThreadId());
+  EXPECT_EQ(shownAt.x, 120);
+  EXPECT_EQ(shownAt.y, 140);
+  EXPECT_EQ(chosenColumns_, (std::vector<int>{4}));
+}
+
 TEST_F(WindowInteractionTest, QualitiesTheRowLacksAreGreyedOut) {
   AddRows(1);
   ops_->SetCellText(0, 4, "");  // no SQ
