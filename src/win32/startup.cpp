@@ -1,5 +1,7 @@
 #include "win32/startup.h"
 
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <ole2.h>
 
@@ -23,6 +25,17 @@ void RegisterControlClasses() {
   ::InitCommonControlsEx(&classes);
 }
 
+// The message loop of the UI thread until WM_QUIT, with the dialog keys (Tab between the
+// controls, Enter) of `window`.
+void RunMessageLoop(HWND window) {
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (::IsWindow(window) && ::IsDialogMessageW(window, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
 [[noreturn]] void EndProcess(AppState& state, bool oleReady) {
   ReleaseAppState(state);
   if (oleReady) ::OleUninitialize();
@@ -31,16 +44,6 @@ void RegisterControlClasses() {
 }
 
 }  // namespace
-
-int RunMessageLoop(HWND window) {
-  MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (::IsWindow(window) && ::IsDialogMessageW(window, &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
-}
 
 int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   // The folder browser is a COM object of the UI thread.

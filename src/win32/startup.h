@@ -2,8 +2,6 @@
 // the UI thread.
 #pragma once
 
-#include <windows.h>
-
 #include "ui/app_state.h"
 #include "ui/window_handlers.h"
 
@@ -19,9 +17,5 @@ namespace qoravel {
 // runs, ReleaseAppState runs, output is flushed, and the process ends here with std::_Exit(0):
 // detached workers may still be running, so no static destructor may run under them.
 int RunMainWindow(AppState& state, const WindowHandlers& handlers);
-
-// The message loop of the UI thread until WM_QUIT, with the dialog keys (Tab between the
-// controls, Enter) of `window`; its exit code.
-int RunMessageLoop(HWND window);
 
 }  // namespace qoravel
