@@ -2,7 +2,7 @@
 BUILD := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows test-windows bench-windows
+  package test-package windows test-windows bench-windows screenshot-windows
 
 setup:
 	@scripts/setup
@@ -93,3 +93,7 @@ bench-windows: windows configure
 	@cmake --build $(WINDOWS_BUILD) --target benchmarks
 	@cmake --build $(BUILD) --target platform_bench qoravel
 	@scripts/wine-run --timeout 1800 bench/run $(BUILD) --windows $(WINDOWS_BUILD)
+
+# The window of qoravel.exe under Wine after a search, saved as build-windows/screenshot.png.
+screenshot-windows: windows
+	@scripts/screenshot-windows $(WINDOWS_BUILD)

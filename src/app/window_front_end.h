@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "qt/event_bindings.h"
 #include "ui/app_state.h"
+#include "ui/window_handlers.h"
 
 namespace qoravel {
 

@@ -1,0 +1,24 @@
+// The handlers a main window runs for its user's events, whatever toolkit draws it. Every handler
+// runs on the UI thread except the search, which runs on a thread of its own so that the window
+// stays responsive; no other event runs code of the program's own.
+#pragma once
+
+#include <functional>
+
+#include "ui/window_ops.h"
+
+namespace qoravel {
+
+struct WindowHandlers {
+  // 搜索 clicked (or Enter): runs off the UI thread, one at a time; its window calls are served
+  // by the UI thread.
+  std::function<void(WindowOps&)> searchClicked;
+  std::function<void(WindowOps&, int column)> qualityChosen;  // menu items 1-4 → columns 3-6
+  // The window is closing: running downloads stop and keep their partial files. UI thread, after
+  // the window operations have released every waiting worker.
+  std::function<void()> stopDownloads;
+  // Once, after the window's first frame: start-up work the first paint does not need.
+  std::function<void(WindowOps&)> windowShown;
+};
+
+}  // namespace qoravel

@@ -1,0 +1,407 @@
+#include "win32/main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui/window_layout.h"
+#include "win32/wide_text.h"
+
+namespace qoravel {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QoravelMainWindow";
+constexpr DWORD kFrameStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Messages the window posts to itself.
+constexpr UINT kFirstPainted = WM_APP + 10;
+constexpr UINT kMenuChosen = WM_APP + 11;  // wParam: the item's position, 1-5
+constexpr UINT kSearchEnded = WM_APP + 12;
+constexpr int kFirstControlId = 100;  // control ids follow the order of enum Control
+constexpr int kStatusBarId = 200;
+constexpr COLORREF kNoticeColor = RGB(255, 0, 0);
+
+struct Place {
+  Control control;
+  int left, top, width, height;  // client pixels at 96 dots per inch
+};
+constexpr Place kPlaces[] = {
+    {Control::超级列表框1, 5, 5, 707, 227},    {Control::透明标签2, 16, 238, 80, 24},
+    {Control::编辑框_保存, 104, 238, 192, 24}, {Control::透明标签1, 340, 238, 90, 24},
+    {Control::编辑框_搜索, 427, 238, 168, 24}, {Control::按钮_搜索, 608, 236, 104, 26},
+    {Control::透明标签3, 259, 257, 128, 32},
+};
+
+int Index(Control control) { return static_cast<int>(control); }
+
+// The first caption of a control, or "" for those that start empty.
+std::wstring Caption(Control control) {
+  for (const ControlCaption& caption : kControlCaptions) {
+    if (caption.control == control) return Utf8ToWide(caption.text);
+  }
+  return {};
+}
+
+bool IsLabel(Control control) {
+  return control == Control::透明标签1 || control == Control::透明标签2 ||
+         control == Control::透明标签3;
+}
+
+void RegisterWindowClass() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window at creation
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
+}
+
+// The system's default GUI font, sized for the screen's density.
+HFONT NewDefaultGuiFont(int dpi) {
+  LOGFONTW font{};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  font.lfHeight = ::MulDiv(font.lfHeight, dpi, 96);
+  return ::CreateFontIndirectW(&font);
+}
+
+int WindowDpi(HWND window) {
+  const UINT dpi = ::GetDpiForWindow(window);
+  return dpi == 0 ? 96 : static_cast<int>(dpi);
+}
+
+}  // namespace
+
+MainWindow::~MainWindow() {
+  if (!window_) return;
+  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  window_.reset();  // while the members the controls' messages reach are still whole
+}
+
+bool MainWindow::Create() {
+  RegisterWindowClass();
+  window_.reset(::CreateWindowExW(0, kWindowClass, L"Qoravel", kFrameStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr));
+  if (!window_) return false;
+  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+  if (!CreateControls()) return false;
+  CreateMenu();
+  dpi_ = WindowDpi(window_.get());
+  Layout(dpi_, CentredOrigin(dpi_));
+  return menu_ != nullptr && font_ != nullptr;
+}
+
+bool MainWindow::CreateControls() {
+  // Creation order is the tab order (list, folder, keyword, 搜索) and puts the labels beneath the
+  // boxes: 透明标签3 reaches into the corner of the save-folder box.
+  if (!list_.Create(window_.get(), kFirstControlId + Index(Control::超级列表框1))) return false;
+  controls_[Index(Control::超级列表框1)] = list_.Handle();
+  constexpr DWORD kEdit = WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
+  AddControl(Control::编辑框_保存, WS_EX_CLIENTEDGE, WC_EDITW, kEdit | ES_READONLY);
+  AddControl(Control::编辑框_搜索, WS_EX_CLIENTEDGE, WC_EDITW, kEdit);
+  AddControl(Control::按钮_搜索, 0, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER);
+  constexpr DWORD kLabel = SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX;
+  AddControl(Control::透明标签2, 0, WC_STATICW, kLabel);
+  AddControl(Control::透明标签1, 0, WC_STATICW, kLabel);
+  AddControl(Control::透明标签3, 0, WC_STATICW, kLabel);
+  if (std::find(std::begin(controls_), std::end(controls_), nullptr) != std::end(controls_))
+    return false;
+  ::ShowWindow(ControlHandle(Control::透明标签3), SW_HIDE);
+  for (HWND edit : {ControlHandle(Control::编辑框_保存), ControlHandle(Control::编辑框_搜索)})
+    ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
+  for (Control watched : {Control::超级列表框1, Control::编辑框_保存})
+    ::SetWindowSubclass(ControlHandle(watched), &ControlProc, Index(watched),
+                        reinterpret_cast<DWORD_PTR>(this));
+  if (!downloads_.Create(window_.get(), kStatusBarId)) return false;
+  if (!tips_.Create(window_.get(), list_)) return false;
+  focus_ = list_.Handle();
+  return true;
+}
+
+HWND MainWindow::AddControl(Control control, DWORD extendedStyle, const wchar_t* className,
+                            DWORD style) {
+  HWND handle = ::CreateWindowExW(
+      extendedStyle, className, Caption(control).c_str(),
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, window_.get(),
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + Index(control))),
+      ::GetModuleHandleW(nullptr), nullptr);
+  controls_[Index(control)] = handle;
+  return handle;
+}
+
+void MainWindow::CreateMenu() {
+  menu_.reset(::CreatePopupMenu());
+  if (!menu_) return;
+  UINT position = 0;
+  for (const char* text : kMenuItems) {
+    ++position;
+    ::AppendMenuW(menu_.get(), MF_STRING, position, Utf8ToWide(text).c_str());
+  }
+}
+
+SIZE MainWindow::OuterSize(int dpi) const {
+  return {::MulDiv(kWindowWidth, dpi, 96), ::MulDiv(kWindowHeight, dpi, 96) + downloads_.Height()};
+}
+
+POINT MainWindow::CentredOrigin(int dpi) const {
+  const SIZE outer = OuterSize(dpi);
+  return {(::GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
+          (::GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2};
+}
+
+void MainWindow::Layout(int dpi, POINT origin) {
+  dpi_ = dpi;
+  UniqueFont font(NewDefaultGuiFont(dpi));
+  for (HWND control : controls_)
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  ::SendMessageW(downloads_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  font_ = std::move(font);  // the controls no longer use the one it replaces
+  auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
+  for (const Place& place : kPlaces) {
+    ::SetWindowPos(ControlHandle(place.control), nullptr, scaled(place.left), scaled(place.top),
+                   scaled(place.width), scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  list_.SetColumnWidths(dpi);
+  tips_.Fit();
+  // The status bar's height follows its font; the window grows by it beneath the controls.
+  downloads_.Fit(dpi);
+  const SIZE outer = OuterSize(dpi);
+  ::SetWindowPos(window_.get(), nullptr, origin.x, origin.y, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  downloads_.Fit(dpi);
+  ::InvalidateRect(window_.get(), nullptr, TRUE);
+}
+
+void MainWindow::Show() {
+  ::ShowWindow(window_.get(), SW_SHOWNORMAL);
+  ::UpdateWindow(window_.get());
+  ::SetFocus(focus_);
+}
+
+HWND MainWindow::ControlHandle(Control control) const { return controls_[Index(control)]; }
+
+std::wstring MainWindow::ControlText(Control control) const {
+  if (control == Control::超级列表框1) return {};
+  return WindowText(ControlHandle(control));
+}
+
+void MainWindow::SetControlText(Control control, const std::wstring& text) {
+  if (control == Control::超级列表框1) return;
+  HWND handle = ControlHandle(control);
+  ::SetWindowTextW(handle, text.c_str());
+  if (!IsLabel(control) && control != Control::按钮_搜索)
+    ::SendMessageW(handle, EM_SETSEL, 0, 0);  // the start of a long folder shows
+}
+
+void MainWindow::SetControlVisible(Control control, bool visible) {
+  if (control == Control::透明标签3) {
+    noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
+    UpdateDownloadNotice();
+    return;
+  }
+  ::ShowWindow(ControlHandle(control), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::UpdateDownloadNotice() {
+  // The notice stays while any download runs, so that the first to end does not hide it.
+  const bool visible = noticeRequests_ > 0 || downloads_.RunningCount() > 0;
+  ::ShowWindow(ControlHandle(Control::透明标签3), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::ShowDownloadProgress(int id, const std::wstring& songName, std::int64_t received,
+                                      std::int64_t total, bool done) {
+  downloads_.ShowProgress(id, songName, received, total, done);
+  UpdateDownloadNotice();
+}
+
+void MainWindow::ShowPopupMenu(POINT screenPoint) {
+  EnableQualityItems();
+  // The owner must be the foreground window, or the menu would not close on a click elsewhere.
+  ::SetForegroundWindow(window_.get());
+  const UINT chosen = ::TrackPopupMenuEx(
+      menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+      screenPoint.x, screenPoint.y, window_.get(), nullptr);
+  ::PostMessageW(window_.get(), WM_NULL, 0, 0);
+  if (chosen != 0) ::PostMessageW(window_.get(), kMenuChosen, chosen, 0);
+}
+
+void MainWindow::EnableQualityItems() {
+  const int row = list_.SelectedRow();
+  for (int position = 1; position < kChangeFolderItem; ++position) {
+    const bool present = row >= 0 && !list_.Cell(row, QualityColumnOfItem(position)).empty();
+    ::EnableMenuItem(menu_.get(), position, MF_BYCOMMAND | (present ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+void MainWindow::SetSearching(bool searching) {
+  ::EnableWindow(ControlHandle(Control::按钮_搜索), searching ? FALSE : TRUE);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  if (::WindowFromPoint(cursor) == list_.Handle())
+    ::SetCursor(::LoadCursorW(nullptr, searching ? IDC_APPSTARTING : IDC_ARROW));
+}
+
+bool MainWindow::IsSearching() const {
+  return !::IsWindowEnabled(ControlHandle(Control::按钮_搜索));
+}
+
+void MainWindow::EndSearchLater(HWND window) { ::PostMessageW(window, kSearchEnded, 0, 0); }
+
+bool MainWindow::ConfirmCloseDuringDownloads() {
+  return ::MessageBoxW(window_.get(), L"下载尚未完成，确定退出吗？", L"信息：",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    (void)self->window_.release();  // already going away
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = window_.get();
+  switch (message) {
+    case WM_COMMAND:
+      HandleCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      return ColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SETCURSOR:
+      if (IsSearching() && reinterpret_cast<HWND>(wParam) == list_.Handle() &&
+          LOWORD(lParam) == HTCLIENT) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      ::BeginPaint(window, &paint);
+      ::EndPaint(window, &paint);
+      if (!painted_) {
+        painted_ = true;
+        // Posted: the frame is on the screen once the paint returns.
+        ::PostMessageW(window, kFirstPainted, 0, 0);
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window, focus)) focus_ = focus;
+      } else if (focus_ != nullptr) {
+        ::SetFocus(focus_);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      Layout(HIWORD(wParam), {suggested->left, suggested->top});
+      return 0;
+    }
+    case WM_CLOSE:
+      if (downloads_.RunningCount() > 0 && !ConfirmCloseDuringDownloads()) return 0;
+      Emit(events.closed);
+      ::DestroyWindow(window);
+      return 0;
+    case kFirstPainted:
+      Emit(events.firstPainted);
+      return 0;
+    case kMenuChosen:
+      if (events.menuItemChosen) events.menuItemChosen(static_cast<int>(wParam));
+      return 0;
+    case kSearchEnded:
+      SetSearching(false);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MainWindow::HandleCommand(int id, int code) {
+  const HWND button = ControlHandle(Control::按钮_搜索);
+  if (id == kFirstControlId + Index(Control::按钮_搜索) && code == BN_CLICKED) {
+    Emit(events.searchClicked);
+    return;
+  }
+  // Enter, turned into IDOK by the message loop's dialog keys: it searches from the keyword box
+  // and on the focused button, as a click does (not while 搜索 is disabled).
+  if (id == IDOK && ::IsWindowEnabled(button)) {
+    HWND focus = ::GetFocus();
+    if (focus == ControlHandle(Control::编辑框_搜索) || focus == button) Emit(events.searchClicked);
+  }
+}
+
+LRESULT MainWindow::HandleNotify(const NMHDR& header) {
+  if (header.hwndFrom != list_.Handle()) return 0;
+  switch (header.code) {
+    case NM_DBLCLK:
+      if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) Emit(events.rowDoubleClicked);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT MainWindow::ColorStatic(HDC context, HWND control) {
+  // Both edit boxes are black on white, the read-only one too.
+  if (control == ControlHandle(Control::编辑框_保存) ||
+      control == ControlHandle(Control::编辑框_搜索)) {
+    ::SetTextColor(context, RGB(0, 0, 0));
+    ::SetBkColor(context, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+  }
+  // Labels have no background of their own: the window's shows through.
+  ::SetBkMode(context, TRANSPARENT);
+  ::SetTextColor(context,
+                 control == ControlHandle(Control::透明标签3) ? kNoticeColor : RGB(0, 0, 0));
+  return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR self) {
+  auto* window = reinterpret_cast<MainWindow*>(self);
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(control, &ControlProc, id);
+  } else if (id == static_cast<UINT_PTR>(Index(Control::超级列表框1))) {
+    LRESULT result = 0;
+    if (window->tips_.Handle(message, wParam, lParam, result)) return result;
+    if (window->HandledListMessage(message, wParam, lParam)) return 0;
+  } else if (message == WM_LBUTTONDBLCLK) {  // the save-folder box
+    Emit(window->events.saveFolderDoubleClicked);
+    return 0;
+  }
+  return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+// True when the list's own handling of the message is replaced.
+bool MainWindow::HandledListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if ((message == WM_KEYDOWN && wParam == VK_APPS) ||
+      (message == WM_SYSKEYDOWN && wParam == VK_F10 && shift)) {
+    Emit(events.listMenuKeyPressed);
+    return true;
+  }
+  if (message == WM_CONTEXTMENU) {
+    // The keyboard's requests were served above; the header's right click opens nothing.
+    if (reinterpret_cast<HWND>(wParam) == list_.Handle() && lParam != -1)
+      Emit(events.listRightClicked);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qoravel

@@ -1,0 +1,40 @@
+// SongList: the result list 超级列表框1 over a list view in report mode: seven columns, single
+// full-row selection, grid lines, no editing or sorting. It reports nothing itself; the main
+// window reads its notifications. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace qoravel {
+
+class SongList {
+ public:
+  // Creates the list as a child of `parent` with the given control id; false when it cannot.
+  bool Create(HWND parent, int id);
+  [[nodiscard]] HWND Handle() const { return list_; }
+
+  // Column widths for a screen of `dpi` dots per inch (96: the widths as given).
+  void SetColumnWidths(int dpi);
+  [[nodiscard]] int RowCount() const;
+  void Clear();
+  // Appends a row of empty cells; its index, or -1.
+  int AppendRow();
+  // Rows and columns outside the list are left alone or read as "".
+  void SetCell(int row, int column, const std::wstring& text);
+  [[nodiscard]] std::wstring Cell(int row, int column) const;
+  [[nodiscard]] int SelectedRow() const;
+  // Where a menu for the selected row opens, on the screen: under the row's first cell, which is
+  // scrolled into view first; under the header at the list's left edge when no row is selected.
+  [[nodiscard]] POINT MenuPointForSelectedRow() const;
+  // The cell under a point of the screen, or false on empty space.
+  bool CellAt(POINT screenPoint, int& row, int& column) const;
+  // True when the cell's text is wider than the room its column gives it.
+  [[nodiscard]] bool IsCutShort(int row, int column) const;
+
+ private:
+  HWND list_ = nullptr;  // owned by its parent window
+};
+
+}  // namespace qoravel

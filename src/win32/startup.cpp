@@ -1,0 +1,72 @@
+#include "win32/startup.h"
+
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/process_start.h"
+#include "ui/save_folder.h"
+#include "win32/event_bindings.h"
+#include "win32/main_window.h"
+#include "win32/win32_window_ops.h"
+
+namespace qoravel {
+namespace {
+
+void RegisterControlClasses() {
+  INITCOMMONCONTROLSEX classes{};
+  classes.dwSize = sizeof(classes);
+  classes.dwICC =
+      ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+  ::InitCommonControlsEx(&classes);
+}
+
+// The message loop of the UI thread until WM_QUIT, with the dialog keys (Tab between the
+// controls, Enter) of `window`.
+void RunMessageLoop(HWND window) {
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (::IsWindow(window) && ::IsDialogMessageW(window, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+[[noreturn]] void EndProcess(AppState& state, bool oleReady) {
+  ReleaseAppState(state);
+  if (oleReady) ::OleUninitialize();
+  std::fflush(nullptr);
+  std::_Exit(0);  // no static destructor runs under the detached workers (no quick_exit here)
+}
+
+}  // namespace
+
+int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
+  // The folder browser is a COM object of the UI thread.
+  const bool oleReady = SUCCEEDED(::OleInitialize(nullptr));
+  EnterProgramDirectory();
+  RegisterControlClasses();
+  MainWindow window;
+  if (!window.Create()) {
+    ::MessageBoxW(nullptr, L"主窗口无法创建。", L"Qoravel", MB_OK | MB_ICONERROR);
+    if (oleReady) ::OleUninitialize();
+    return -1;
+  }
+  Win32WindowOps ops(window);
+  EventBindings bindings(window, ops, state, handlers);
+  window.events.closed = [&ops, &handlers] {
+    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
+    if (handlers.stopDownloads) handlers.stopDownloads();
+    ::PostQuitMessage(0);
+  };
+  LoadSaveFolder(state, ops);
+  window.Show();
+  RunMessageLoop(window.Handle());
+  EndProcess(state, oleReady);
+}
+
+}  // namespace qoravel
