@@ -240,6 +240,7 @@ void MainWindow::EnableQualityItems() {
 }
 
 void MainWindow::SetSearching(bool searching) {
+  searching_ = searching;
   ::EnableWindow(ControlHandle(Control::按钮_搜索), searching ? FALSE : TRUE);
   POINT cursor{};
   ::GetCursorPos(&cursor);
@@ -247,9 +248,7 @@ void MainWindow::SetSearching(bool searching) {
     ::SetCursor(::LoadCursorW(nullptr, searching ? IDC_APPSTARTING : IDC_ARROW));
 }
 
-bool MainWindow::IsSearching() const {
-  return !::IsWindowEnabled(ControlHandle(Control::按钮_搜索));
-}
+bool MainWindow::IsSearching() const { return searching_; }
 
 void MainWindow::EndSearchLater(HWND window) { ::PostMessageW(window, kSearchEnded, 0, 0); }
 

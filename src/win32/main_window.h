@@ -104,7 +104,8 @@ class MainWindow {
   CellTips tips_;
   DownloadStatusBar downloads_;
   HWND controls_[7] = {};
-  HWND focus_ = nullptr;  // the control to give the focus back to when the window is activated
+  bool searching_ = false;  // kept apart from 搜索's state, which ends with the window
+  HWND focus_ = nullptr;    // the control to give the focus back to when the window is activated
   int dpi_ = 96;
   int noticeRequests_ = 0;  // shows minus hides of 透明标签3
   bool painted_ = false;

@@ -36,8 +36,8 @@ void RunMessageLoop(HWND window) {
   }
 }
 
-[[noreturn]] void EndProcess(AppState& state, bool oleReady) {
-  ReleaseAppState(state);
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, bool oleReady) {
+  ReleaseAppState(state, searchStillRunning);
   if (oleReady) ::OleUninitialize();
   std::fflush(nullptr);
   std::_Exit(0);  // no static destructor runs under the detached workers (no quick_exit here)
@@ -66,7 +66,7 @@ int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   LoadSaveFolder(state, ops);
   window.Show();
   RunMessageLoop(window.Handle());
-  EndProcess(state, oleReady);
+  EndProcess(state, window.IsSearching(), oleReady);
 }
 
 }  // namespace qoravel
