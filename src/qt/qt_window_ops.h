@@ -6,10 +6,10 @@
 
 #include <QPointer>
 #include <map>
-#include <mutex>
 
 #include "qt/main_window.h"
 #include "qt/ui_dispatcher.h"
+#include "ui/pending_download_status.h"
 #include "ui/window_ops.h"
 
 class QMessageBox;
@@ -50,9 +50,7 @@ class QtWindowOps : public WindowOps {
 
   QPointer<MainWindow> window_;
   UiDispatcher dispatcher_;
-  std::mutex statusMutex_;
-  std::map<int, DownloadStatus> pendingStatus_;  // under statusMutex_
-  bool statusPosted_ = false;                    // under statusMutex_
+  PendingDownloadStatus pendingStatus_;
 };
 
 }  // namespace qoravel

@@ -69,24 +69,11 @@ void Win32WindowOps::ShowServiceInfo(const Text& service, const Text& settingsPa
 }
 
 void Win32WindowOps::ShowDownloadStatus(const DownloadStatus& status) {
-  // Progress may come far more often than the bar can be repainted: the latest status of each
-  // download waits here, and one queued call shows all that are waiting.
-  {
-    std::lock_guard lock(statusMutex_);
-    pendingStatus_[status.id] = status;
-    if (statusPosted_) return;
-    statusPosted_ = true;
-  }
-  dispatcher_.Post([this] { ShowPendingStatus(); });
+  if (pendingStatus_.Keep(status)) dispatcher_.Post([this] { ShowPendingStatus(); });
 }
 
 void Win32WindowOps::ShowPendingStatus() {
-  std::map<int, DownloadStatus> pending;
-  {
-    std::lock_guard lock(statusMutex_);
-    pending.swap(pendingStatus_);
-    statusPosted_ = false;
-  }
+  const std::map<int, DownloadStatus> pending = pendingStatus_.Take();
   if (window_.Handle() == nullptr) return;
   for (const auto& [id, status] : pending) {
     window_.ShowDownloadProgress(id, ToWide(status.songName), status.received, status.total,

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 
+#include "ui/pending_download_status.h"
 #include "ui/window_ops.h"
 #include "win32/main_window.h"
 #include "win32/ui_dispatcher.h"
@@ -45,9 +45,7 @@ class Win32WindowOps : public WindowOps {
 
   MainWindow& window_;
   UiDispatcher dispatcher_;
-  std::mutex statusMutex_;
-  std::map<int, DownloadStatus> pendingStatus_;  // under statusMutex_
-  bool statusPosted_ = false;                    // under statusMutex_
+  PendingDownloadStatus pendingStatus_;
 };
 
 }  // namespace qoravel
