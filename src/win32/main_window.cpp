@@ -69,9 +69,19 @@ HFONT NewDefaultGuiFont(int dpi) {
   return ::CreateFontIndirectW(&font);
 }
 
+// The window's density. GetDpiForWindow came with Windows 10 1607: before it, the screen's.
 int WindowDpi(HWND window) {
-  const UINT dpi = ::GetDpiForWindow(window);
-  return dpi == 0 ? 96 : static_cast<int>(dpi);
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow =
+      reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+          ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow != nullptr) {
+    if (const UINT dpi = getDpiForWindow(window); dpi != 0) return static_cast<int>(dpi);
+  }
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
