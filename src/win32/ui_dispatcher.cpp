@@ -55,13 +55,20 @@ bool UiDispatcher::Enqueue(std::function<void()> call) {
 }
 
 void UiDispatcher::RunQueued() {
-  std::deque<std::function<void()>> calls;
-  {
-    std::lock_guard lock(shared_->mutex);
-    calls.swap(shared_->queue);
+  // One call at a time, in the order they came: a call may open a modal loop (a box, the menu),
+  // and the calls behind it are then served there, through a wake of their own, before any that
+  // come later.
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->queue.empty()) return;
+      call = std::move(shared_->queue.front());
+      shared_->queue.pop_front();
+      if (!shared_->queue.empty()) ::PostMessageW(shared_->receiver, kRunQueued, 0, 0);
+    }
+    call();
   }
-  // A call may open a modal loop, which serves calls queued meanwhile through a new message.
-  for (const std::function<void()>& call : calls) call();
 }
 
 bool UiDispatcher::Run(const std::function<void()>& call) {

@@ -38,7 +38,12 @@ int Win32WindowOps::InsertRow() {
 }
 
 void Win32WindowOps::SetCellText(int row, int column, const Text& text) {
-  OnWindow([&](MainWindow& window) { window.List().SetCell(row, column, ToWide(text)); });
+  // From another thread, queued without waiting, as in the Qt window: a search sets seven cells
+  // a row. Calls reach the UI thread in the order they were made, so the caller's next call finds
+  // the cell set.
+  dispatcher_.Post([this, row, column, text] {
+    if (window_.Handle() != nullptr) window_.List().SetCell(row, column, ToWide(text));
+  });
 }
 
 Text Win32WindowOps::GetCellText(int row, int column) {
