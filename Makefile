@@ -2,7 +2,8 @@
 BUILD := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows test-windows bench-windows screenshot-windows
+  package test-package windows test-windows bench-windows screenshot-windows \
+  screenshot-windows-download
 
 setup:
 	@scripts/setup
@@ -97,3 +98,8 @@ bench-windows: windows configure
 # The window of qoravel.exe under Wine after a search, saved as build-windows/screenshot.png.
 screenshot-windows: windows
 	@scripts/screenshot-windows $(WINDOWS_BUILD)
+
+# The same window mid-download from a slow service, driven by the keyboard alone, saved as
+# build-windows/screenshot-download.png.
+screenshot-windows-download: windows
+	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-download.png download

@@ -151,6 +151,32 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsEachRunningDownloadAndTheServiceOtherwi
   EXPECT_EQ(StatusPart(StatusParts() - 1), L"服务：127.0.0.1:8080（QORAVEL_HOST）");
 }
 
+// A service that states no length: the bytes so far, and a busy bar in the bar's part until the
+// length is known.
+TEST_F(Win32WindowOpsTest, StatusBarShowsABusyBarWhileTheLengthIsUnknown) {
+  HWND progress = ::FindWindowExW(window_->Downloads().Handle(), nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_NE(progress, nullptr);
+  ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, -1, false});
+  ASSERT_TRUE(Pump([&] { return StatusPart(0) == L"林沐川 - 北岸的灯"; }));
+  EXPECT_EQ(StatusPart(2), L"2.0 KB");
+  EXPECT_TRUE(::IsWindowVisible(progress));
+  EXPECT_NE(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
+  RECT part{};
+  ::SendMessageW(window_->Downloads().Handle(), SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part));
+  RECT shown{};
+  ::GetWindowRect(progress, &shown);
+  ::MapWindowPoints(nullptr, window_->Downloads().Handle(), reinterpret_cast<POINT*>(&shown), 2);
+  EXPECT_GE(shown.left, part.left);
+  EXPECT_LE(shown.right, part.right);
+  EXPECT_LT(shown.left, shown.right);
+  // Once the length is known the bar stops being busy and shows the share received.
+  ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, 8192, false});
+  ASSERT_TRUE(Pump([&] { return StatusPart(2) == L"2.0 KB / 8.0 KB  25%"; }));
+  EXPECT_EQ(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
+  EXPECT_EQ(::SendMessageW(progress, PBM_GETPOS, 0, 0), 25);
+  EXPECT_TRUE(::IsWindowVisible(progress));
+}
+
 TEST_F(Win32WindowOpsTest, NoticeStaysWhileAnyWorkerHasItShown) {
   ops_->SetControlVisible(Control::透明标签3, true);
   ops_->SetControlVisible(Control::透明标签3, true);
