@@ -4,11 +4,10 @@
 // on the UI thread.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <thread>
+
+#include "ui/call_gate.h"
 
 class QObject;
 
@@ -17,7 +16,7 @@ namespace qoravel {
 class UiDispatcher {
  public:
   // Called by UI code when the work a caller waits for is complete.
-  using Done = std::function<void()>;
+  using Done = CallGate::Done;
 
   UiDispatcher();
   ~UiDispatcher();  // closes
@@ -25,7 +24,7 @@ class UiDispatcher {
   UiDispatcher& operator=(const UiDispatcher&) = delete;
 
   [[nodiscard]] bool OnUiThread() const { return std::this_thread::get_id() == uiThread_; }
-  [[nodiscard]] bool IsOpen() const;
+  [[nodiscard]] bool IsOpen() const { return gate_.IsOpen(); }
 
   // Runs `call` on the UI thread (directly when already there) and returns when it has run.
   // False, without running it, once the dispatcher is closed.
@@ -37,16 +36,13 @@ class UiDispatcher {
   // Dropped once the dispatcher is closed.
   void Post(std::function<void()> call);
   // From now on nothing runs; every waiting caller returns. UI thread.
-  void Close();
+  void Close() { gate_.Close(); }
 
  private:
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-  };
+  // Queues a call for the receiver's thread.
+  [[nodiscard]] CallGate::Hand Queue() const;
 
-  std::shared_ptr<Shared> shared_;
+  CallGate gate_;
   std::thread::id uiThread_;
   QObject* receiver_;  // lives on the UI thread; queued calls are delivered through it
 };

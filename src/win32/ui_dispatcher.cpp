@@ -17,13 +17,11 @@ void RegisterReceiverClass(WNDPROC procedure) {
 
 }  // namespace
 
-UiDispatcher::UiDispatcher()
-    : shared_(std::make_shared<Shared>()), uiThread_(::GetCurrentThreadId()) {
+UiDispatcher::UiDispatcher() : uiThread_(::GetCurrentThreadId()) {
   RegisterReceiverClass(&UiDispatcher::ReceiverProc);
   receiver_.reset(::CreateWindowExW(0, kReceiverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr));
   ::SetWindowLongPtrW(receiver_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  shared_->receiver = receiver_.get();
 }
 
 UiDispatcher::~UiDispatcher() {
@@ -35,40 +33,36 @@ LRESULT CALLBACK UiDispatcher::ReceiverProc(HWND window, UINT message, WPARAM wP
                                             LPARAM lParam) {
   if (message == kRunQueued) {
     auto* dispatcher = reinterpret_cast<UiDispatcher*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (dispatcher != nullptr) dispatcher->RunQueued();
+    if (dispatcher != nullptr) dispatcher->RunNext();
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool UiDispatcher::IsOpen() const {
-  std::lock_guard lock(shared_->mutex);
-  return shared_->open;
+CallGate::Hand UiDispatcher::Queue() {
+  return [this](std::function<void()> call) {
+    if (!receiver_) return false;
+    std::lock_guard lock(queueMutex_);
+    const bool wake = queue_.empty();
+    queue_.push_back(std::move(call));
+    if (wake) ::PostMessageW(receiver_.get(), kRunQueued, 0, 0);
+    return true;
+  };
 }
 
-bool UiDispatcher::Enqueue(std::function<void()> call) {
-  if (!shared_->open || shared_->receiver == nullptr) return false;
-  const bool wake = shared_->queue.empty();
-  shared_->queue.push_back(std::move(call));
-  if (wake) ::PostMessageW(shared_->receiver, kRunQueued, 0, 0);
-  return true;
-}
-
-void UiDispatcher::RunQueued() {
-  // One call at a time, in the order they came: a call may open a modal loop (a box, the menu),
-  // and the calls behind it are then served there, through a wake of their own, before any that
-  // come later.
-  for (;;) {
-    std::function<void()> call;
-    {
-      std::lock_guard lock(shared_->mutex);
-      if (shared_->queue.empty()) return;
-      call = std::move(shared_->queue.front());
-      shared_->queue.pop_front();
-      if (!shared_->queue.empty()) ::PostMessageW(shared_->receiver, kRunQueued, 0, 0);
-    }
-    call();
+void UiDispatcher::RunNext() {
+  // One call per wake, in the order they came: a call may open a modal loop (a box, the menu),
+  // and the calls behind it are then served there, through their own wake, before any that come
+  // later.
+  std::function<void()> call;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (queue_.empty()) return;
+    call = std::move(queue_.front());
+    queue_.pop_front();
+    if (!queue_.empty()) ::PostMessageW(receiver_.get(), kRunQueued, 0, 0);
   }
+  call();
 }
 
 bool UiDispatcher::Run(const std::function<void()>& call) {
@@ -77,30 +71,10 @@ bool UiDispatcher::Run(const std::function<void()>& call) {
     call();
     return true;
   }
-  struct Completion {
-    bool running = false;  // `call` is on the UI thread's stack: the caller must stay
-    bool done = false;
-  };
-  auto completion = std::make_shared<Completion>();
-  std::unique_lock lock(shared_->mutex);
-  const bool queued = Enqueue([shared = shared_, completion, &call] {
-    {
-      std::lock_guard openLock(shared->mutex);
-      if (!shared->open) return;  // the caller has left: `call` is gone
-      completion->running = true;
-    }
+  return gate_.RunAndWait(Queue(), [&call](const CallGate::Done& done) {
     call();
-    {
-      std::lock_guard openLock(shared->mutex);
-      completion->running = false;
-      completion->done = true;
-    }
-    shared->changed.notify_all();
+    done();
   });
-  if (!queued) return false;
-  shared_->changed.wait(
-      lock, [&] { return completion->done || (!shared_->open && !completion->running); });
-  return completion->done;
 }
 
 void UiDispatcher::Post(std::function<void()> call) {
@@ -108,24 +82,14 @@ void UiDispatcher::Post(std::function<void()> call) {
     if (IsOpen()) call();
     return;
   }
-  std::lock_guard lock(shared_->mutex);
-  Enqueue([shared = shared_, call = std::move(call)] {
-    {
-      std::lock_guard openLock(shared->mutex);
-      if (!shared->open) return;
-    }
-    call();
-  });
+  gate_.Post(Queue(), std::move(call));
 }
 
 void UiDispatcher::Close() {
+  gate_.Close();
   std::deque<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->open = false;
-    dropped.swap(shared_->queue);
-  }
-  shared_->changed.notify_all();
+  std::lock_guard lock(queueMutex_);
+  dropped.swap(queue_);
 }
 
 }  // namespace qoravel

@@ -8,12 +8,11 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 
+#include "ui/call_gate.h"
 #include "win32/handles.h"
 
 namespace qoravel {
@@ -26,7 +25,7 @@ class UiDispatcher {
   UiDispatcher& operator=(const UiDispatcher&) = delete;
 
   [[nodiscard]] bool OnUiThread() const { return ::GetCurrentThreadId() == uiThread_; }
-  [[nodiscard]] bool IsOpen() const;
+  [[nodiscard]] bool IsOpen() const { return gate_.IsOpen(); }
 
   // Runs `call` on the UI thread (directly when already there) and returns when it has run.
   // False, without running it, once the dispatcher is closed.
@@ -38,22 +37,16 @@ class UiDispatcher {
   void Close();
 
  private:
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    HWND receiver = nullptr;
-    std::deque<std::function<void()>> queue;
-  };
-
   static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Adds a call for the UI thread; false once closed. Under the caller's lock of shared_->mutex.
-  bool Enqueue(std::function<void()> call);
-  void RunQueued();  // UI thread
+  // Queues a call for the UI thread and wakes it when the queue was empty.
+  [[nodiscard]] CallGate::Hand Queue();
+  void RunNext();  // UI thread
 
-  std::shared_ptr<Shared> shared_;
+  CallGate gate_;
   DWORD uiThread_;
   UniqueWindow receiver_;
+  std::mutex queueMutex_;
+  std::deque<std::function<void()>> queue_;  // under queueMutex_
 };
 
 }  // namespace qoravel
