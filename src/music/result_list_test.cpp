@@ -178,6 +178,32 @@ TEST_F(FillResultListTest, RowsFoundBeforeTheEnginesBoundStand) {
   EXPECT_TRUE(window_.Messages().empty());
 }
 
+// Broken records that make their attempts run away cost those attempts only: the complete
+// records after them are still found.
+TEST_F(FillResultListTest, CompleteRecordsAfterRunawayAttemptsStand) {
+  auto withoutLq = [](const Song& song) {
+    Text record = Record(song);
+    const std::size_t lq = record.find(",\"LqUrl\"");
+    return record.erase(lq, record.size() - 1 - lq);
+  };
+  const Song shortSong{"a", "b", "1", "f", "s", "h", "l"};
+  for (int broken : {3, 6}) {
+    SCOPED_TRACE(broken);
+    std::vector<Text> records(static_cast<std::size_t>(broken), withoutLq(shortSong));
+    EXPECT_EQ(Fill(Answer(records) + "\n" + Answer({Record(kOne), Record(kThree)})), 2);
+    EXPECT_EQ(Rows(window_), (std::vector<Row>{RowOf(kOne), RowOf(kThree)}));
+    EXPECT_TRUE(window_.Messages().empty());
+  }
+}
+
+// A form feed or a vertical tab is no line break: the record that holds one is a row.
+TEST_F(FillResultListTest, ControlCharactersOtherThanLineBreaksStayInTheirRecord) {
+  Song withFormFeed = kOne;
+  withFormFeed.name = "a\fb\vc";
+  EXPECT_EQ(Fill(Answer({Record(kTwo), Record(withFormFeed), Record(kThree)})), 3);
+  EXPECT_EQ(Rows(window_), (std::vector<Row>{RowOf(kTwo), RowOf(withFormFeed), RowOf(kThree)}));
+}
+
 TEST(ReplacePairsTest, AppliesThePairsInTurn) {
   const struct {
     Text text;

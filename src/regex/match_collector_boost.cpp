@@ -1,18 +1,28 @@
 // CollectMatches on Boost.Regex (header-only, standalone), for platforms without PCRE2: the
 // pattern and subject run as UTF-16 in the ECMAScript dialect, and the spans are mapped back to
-// UTF-8 byte offsets. Boost's complexity bound ends a runaway scan with the matches before it.
+// UTF-8 byte offsets. The scan and its bound on runaway attempts are match_scan's.
 #define BOOST_REGEX_STANDALONE
+#include <boost/regex/v5/regex_traits_defaults.hpp>
+
+// A line break is CR or LF, for "." and the anchors alike, as for the other engine; Boost's own
+// list adds form feed, NEL and the Unicode line and paragraph separators.
+template <>
+inline bool boost::BOOST_REGEX_DETAIL_NS::is_separator<wchar_t>(wchar_t c) {
+  return c == L'\n' || c == L'\r';
+}
+
 #include <boost/regex.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "regex/match_collector.h"
-#include "textcore/codepage_backend.h"
+#include "regex/match_scan.h"
+#include "regex/pattern_dialect.h"
+#include "regex/utf16_subject.h"
 #include "textcore/unicode_data.h"
 
 namespace qoravel {
@@ -47,79 +57,31 @@ class DialectTraits : public boost::wregex::traits_type {
 
 using Pattern = boost::basic_regex<wchar_t, DialectTraits>;
 
-// The most states one search call may visit before it counts as running away: the other
-// engine's match limit. A well-formed song record takes far fewer.
-constexpr double kMatchStates = 10'000'000;
+// The most states one attempt may visit before it counts as running away: the other engine's
+// match limit. A well-formed song record takes far fewer.
+constexpr std::ptrdiff_t kMatchStates = 10'000'000;
 
 }  // namespace
 }  // namespace qoravel
 
 // Boost bounds a search call by N·S² states (N units of subject, S units of pattern), which for
-// the song pattern over a 600 KB answer lets a runaway call go on for a minute. This engine's
-// searches keep Boost's bound for small subjects and stop at kMatchStates for larger ones.
+// the song pattern over a 600 KB answer lets a runaway call go on for a minute, and for a short
+// subject stops an honest attempt early. Every attempt here has the same bound, kMatchStates,
+// whatever the subject, as the other engine has its match limit.
 template <>
 void boost::BOOST_REGEX_DETAIL_NS::perl_matcher<
     qoravel::Iterator, std::allocator<boost::sub_match<qoravel::Iterator>>,
     qoravel::DialectTraits>::estimate_max_state_count(std::random_access_iterator_tag*) {
-  const double units = std::max<double>(static_cast<double>(last - base), 1);
-  const double states = std::max<double>(static_cast<double>(re.size()), 1);
-  const double boostBound = std::max(units * states * states,
-                                     std::min(units * units, double{BOOST_REGEX_MAX_STATE_COUNT}));
-  max_state_count =
-      static_cast<std::ptrdiff_t>(std::min(boostBound + 100'000, qoravel::kMatchStates));
+  max_state_count = qoravel::kMatchStates;
 }
 
 namespace qoravel {
 namespace {
 
-// What this engine reads otherwise than the dialect: \uhhhh names a character (Boost: an
-// upper-case letter), so it becomes \x{hhhh}; the empty class [] and its negation [^] (Boost:
-// an unclosed class); \C (one code unit, which could split a character) is refused, as the
-// other engine refuses it. Nothing for a refused pattern.
-std::optional<std::wstring> TranslateEscapes(std::wstring_view pattern) {
-  const auto isHex = [](wchar_t c) { return c < 0x80 && std::iswxdigit(c); };
-  std::wstring out;
-  out.reserve(pattern.size());
-  bool inClass = false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (!inClass && pattern.substr(i, 2) == L"[]") {
-      out.append(L"(?!)");  // the empty class matches nothing
-      i += 1;
-      continue;
-    }
-    if (!inClass && pattern.substr(i, 3) == L"[^]") {
-      out.append(L"[\\s\\S]");  // its negation matches any character
-      i += 2;
-      continue;
-    }
-    if (pattern[i] != L'\\' || i + 1 == pattern.size()) {
-      if (pattern[i] == L'[') inClass = true;
-      if (pattern[i] == L']') inClass = false;
-      out.push_back(pattern[i]);
-      continue;
-    }
-    const wchar_t next = pattern[i + 1];
-    if (next == L'C') return std::nullopt;
-    if (next == L'u' && i + 5 < pattern.size() && isHex(pattern[i + 2]) && isHex(pattern[i + 3]) &&
-        isHex(pattern[i + 4]) && isHex(pattern[i + 5])) {
-      out.append(L"\\x{").append(pattern.substr(i + 2, 4)).push_back(L'}');
-      i += 5;
-      continue;
-    }
-    out.push_back(pattern[i]);
-    out.push_back(next);
-    ++i;
-  }
-  return out;
-}
-
-std::optional<std::wstring> ToWide(std::string_view utf8) {
-  std::u16string units;
-  if (!codepage_backend::AppendDecoded(utf8, codepage_backend::kUtf8CodePage, units)) {
-    return std::nullopt;
-  }
-  return std::wstring(units.begin(), units.end());
-}
+// What Boost reads otherwise than the dialect: \uhhhh (an upper-case letter), [] and [^] (an
+// unclosed class), and a back-reference to a group that took no part (no match).
+constexpr DialectGaps kBoostGaps{
+    .braceUnicodeEscapes = true, .spellEmptyClasses = true, .unsetBackreferences = true};
 
 // Syntax: ECMAScript; letters regardless of case unless asked; without multiline, ^ and $ match
 // only at the ends of the subject. Errors are reported by status(), never thrown.
@@ -130,100 +92,73 @@ Pattern::flag_type SyntaxFlags(const MatchSwitches& switches) {
   return flags;
 }
 
-// Walks a UTF-8 text and its UTF-16 form side by side, forward only, to turn unit offsets into
-// byte offsets. An offset inside a surrogate pair maps to the start of its character.
-class OffsetWalker {
+// The pattern over a UTF-16 subject, offsets in units.
+class BoostEngine : public MatchEngine {
  public:
-  explicit OffsetWalker(std::string_view utf8) : utf8_(utf8) {}
-  std::size_t ByteOffset(std::size_t unitOffset) {
-    while (units_ < unitOffset && bytes_ < utf8_.size()) {
-      const auto lead = static_cast<unsigned char>(utf8_[bytes_]);
-      const std::size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      const std::size_t unitCount = width == 4 ? 2 : 1;
-      if (units_ + unitCount > unitOffset) break;
-      units_ += unitCount;
-      bytes_ += width;
+  BoostEngine(const Pattern& pattern, const Utf16Subject& subject)
+      : pattern_(pattern), subject_(subject), units_(subject.Units()) {}
+
+  // The engine reports a runaway attempt (its complexity bound) or memory exhaustion by
+  // throwing.
+  SearchResult Search(std::size_t start, bool anchored) override {
+    boost::match_flag_type flags = boost::match_not_dot_newline;
+    if (start > 0) flags |= boost::match_prev_avail;
+    if (anchored) flags |= boost::match_continuous;
+    try {
+      const bool found = boost::regex_search(units_.begin() + static_cast<std::ptrdiff_t>(start),
+                                             units_.end(), match_, pattern_, flags, units_.begin());
+      return found ? SearchResult::kMatch : SearchResult::kNoMatch;
+    } catch (const std::exception&) {
+      return SearchResult::kRunaway;
     }
-    return bytes_;
+  }
+
+  std::size_t MatchBegin() const override { return UnitsAt(match_[0].first); }
+  std::size_t MatchEnd() const override { return UnitsAt(match_[0].second); }
+
+  void AppendMatch(MatchTable& table) override {
+    ovector_.assign(2 * match_.size(), MatchSpan::kUnset);
+    for (std::size_t group = 0; group < match_.size(); ++group) {
+      if (!match_[group].matched) continue;
+      ovector_[2 * group] = subject_.ByteOffset(UnitsAt(match_[group].first));
+      ovector_[2 * group + 1] = subject_.ByteOffset(UnitsAt(match_[group].second));
+    }
+    table.Append(ovector_.data(), static_cast<int>(match_.size()));
+  }
+
+  std::size_t SubjectLength() const override { return units_.size(); }
+
+  std::size_t NextCharacter(std::size_t offset) const override {
+    ++offset;
+    if (offset < units_.size() && units_[offset] >= 0xDC00 && units_[offset] <= 0xDFFF) ++offset;
+    return offset;
   }
 
  private:
-  std::string_view utf8_;
-  std::size_t units_ = 0;
-  std::size_t bytes_ = 0;
+  std::size_t UnitsAt(Iterator at) const { return static_cast<std::size_t>(at - units_.begin()); }
+
+  const Pattern& pattern_;
+  const Utf16Subject& subject_;
+  const std::wstring& units_;
+  boost::wsmatch match_;
+  std::vector<std::size_t> ovector_;
 };
-
-// Appends one match: the whole match and each group, as UTF-8 spans. Groups are mapped by a
-// walker of their own from the match's start, since they need not follow one another.
-void AppendMatch(const boost::wsmatch& match, Iterator subjectBegin, std::string_view utf8,
-                 OffsetWalker& toMatchStart, MatchTable& table) {
-  const auto unitsAt = [&](Iterator at) { return static_cast<std::size_t>(at - subjectBegin); };
-  const std::size_t startUnits = unitsAt(match[0].first);
-  const std::size_t startBytes = toMatchStart.ByteOffset(startUnits);
-  std::vector<std::size_t> ovector(2 * match.size(), MatchSpan::kUnset);
-  for (std::size_t group = 0; group < match.size(); ++group) {
-    if (!match[group].matched) continue;
-    const std::size_t begin = unitsAt(match[group].first);
-    OffsetWalker fromStart(utf8.substr(startBytes));
-    const std::size_t lead = begin < startUnits ? 0 : begin - startUnits;
-    ovector[2 * group] = startBytes + fromStart.ByteOffset(lead);
-    ovector[2 * group + 1] =
-        startBytes + fromStart.ByteOffset(unitsAt(match[group].second) - startUnits);
-  }
-  table.Append(ovector.data(), static_cast<int>(match.size()));
-}
-
-// One match attempt from `at`. The engine reports a runaway attempt (its complexity bound) or
-// memory exhaustion by throwing; either ends the scan as if nothing more matched.
-bool SearchWithinBound(Iterator at, const std::wstring& subject, boost::wsmatch& match,
-                       const Pattern& pattern, boost::match_flag_type flags) {
-  try {
-    return boost::regex_search(at, subject.end(), match, pattern, flags, subject.begin());
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-std::optional<MatchTable> Collect(const Pattern& pattern, const std::wstring& subject,
-                                  std::string_view utf8, const MatchSwitches& switches) {
-  MatchTable table(static_cast<int>(pattern.mark_count()));
-  OffsetWalker toMatchStart(utf8);
-  boost::wsmatch match;
-  Iterator at = subject.begin();
-  for (;;) {
-    boost::match_flag_type flags = boost::match_not_dot_newline;
-    if (at != subject.begin()) flags |= boost::match_prev_avail;
-    if (!SearchWithinBound(at, subject, match, pattern, flags)) break;
-    AppendMatch(match, subject.begin(), utf8, toMatchStart, table);
-    if (!switches.global) break;
-    // As in ECMAScript, the scan goes on where the match ended, one character further after an
-    // empty match, so that it always advances.
-    if (match[0].first < match[0].second && match[0].second > at) {
-      at = match[0].second;
-    } else {
-      Iterator end = match[0].second > at ? match[0].second : at;
-      if (end == subject.end()) break;
-      at = end + 1;
-      if (at != subject.end() && *at >= 0xDC00 && *at <= 0xDFFF) ++at;
-    }
-  }
-  return table;
-}
 
 }  // namespace
 
 std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::string_view subjectUtf8,
                                          const MatchSwitches& switches) {
-  const std::optional<std::wstring> pattern = ToWide(patternUtf8);
-  const std::optional<std::wstring> subject = ToWide(subjectUtf8);
+  const std::optional<std::string> dialect = ToEngineSyntax(patternUtf8, kBoostGaps);
+  if (!dialect) return std::nullopt;
+  const std::optional<Utf16Subject> pattern = Utf16Subject::FromUtf8(*dialect);
+  const std::optional<Utf16Subject> subject = Utf16Subject::FromUtf8(subjectUtf8);
   if (!pattern || !subject) return std::nullopt;
   // Compiling reports its errors by status(); only memory exhaustion can throw here.
   try {
-    const std::optional<std::wstring> dialect = TranslateEscapes(*pattern);
-    if (!dialect) return std::nullopt;
-    const Pattern compiled(*dialect, SyntaxFlags(switches));
+    const Pattern compiled(pattern->Units(), SyntaxFlags(switches));
     if (compiled.status() != 0) return std::nullopt;
-    return Collect(compiled, *subject, subjectUtf8, switches);
+    BoostEngine engine(compiled, *subject);
+    return ScanMatches(engine, static_cast<int>(compiled.mark_count()), switches.global);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "regex/match_scan.h"
+#include "regex/pattern_dialect.h"
 #include "regex/pcre2_handles.h"
 
 namespace qoravel {
@@ -34,15 +36,18 @@ std::uint32_t CompileOptions(const MatchSwitches& switches) {
   return options;
 }
 
-pcre2_handles::Code Compile(std::string_view pattern, const MatchSwitches& switches) {
+// extraOptions: PCRE2_ANCHORED for the code that tries one start only (JIT cannot take that
+// option at match time).
+pcre2_handles::Code Compile(std::string_view pattern, const MatchSwitches& switches,
+                            std::uint32_t extraOptions) {
   pcre2_handles::CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   pcre2_handles::Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                                         pattern.size(), CompileOptions(switches), &errorCode,
-                                         &errorOffset, context.get()));
+                                         pattern.size(), CompileOptions(switches) | extraOptions,
+                                         &errorCode, &errorOffset, context.get()));
   // Without JIT (unsupported platform or option) pcre2_match falls back to the interpreter.
   if (code) (void)pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
   return code;
@@ -74,57 +79,88 @@ bool IsLimit(int result) {
          result == PCRE2_ERROR_NOMEMORY;
 }
 
-// The offset just past the UTF-8 character that begins at offset.
-std::size_t NextCharacter(std::string_view text, std::size_t offset) {
-  ++offset;
-  while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) {
-    ++offset;
+// The pattern over a UTF-8 subject, offsets in bytes.
+class Pcre2Engine : public MatchEngine {
+ public:
+  Pcre2Engine(std::string_view pattern, std::string_view subject, const MatchSwitches& switches,
+              pcre2_handles::Code code, MatchSetup setup)
+      : pattern_(pattern),
+        subject_(subject),
+        switches_(switches),
+        code_(std::move(code)),
+        setup_(std::move(setup)),
+        data_(pcre2_match_data_create_from_pattern(code_.get(), nullptr)) {}
+
+  bool Ready() const { return data_ != nullptr; }
+
+  int GroupCount() const {
+    std::uint32_t groups = 0;
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    return static_cast<int>(groups);
   }
-  return offset;
-}
+
+  SearchResult Search(std::size_t start, bool anchored) override {
+    const pcre2_code* code = anchored ? AnchoredCode() : code_.get();
+    if (code == nullptr) return SearchResult::kFailed;
+    lastResult_ = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(),
+                              start, options_, data_.get(), setup_.context.get());
+    // A subject that is not UTF-8 cannot be run at all.
+    const bool ran = lastResult_ >= 0 || lastResult_ == PCRE2_ERROR_NOMATCH || IsLimit(lastResult_);
+    if (!ran) return SearchResult::kFailed;
+    // The subject was checked in full by the first search; checking it again before every
+    // search would make the scan quadratic.
+    options_ = PCRE2_NO_UTF_CHECK;
+    if (lastResult_ == PCRE2_ERROR_NOMATCH) return SearchResult::kNoMatch;
+    return IsLimit(lastResult_) ? SearchResult::kRunaway : SearchResult::kMatch;
+  }
+
+  std::size_t MatchBegin() const override { return Ovector()[0]; }
+  std::size_t MatchEnd() const override { return Ovector()[1]; }
+  void AppendMatch(MatchTable& table) override { table.Append(Ovector(), lastResult_); }
+  std::size_t SubjectLength() const override { return subject_.size(); }
+
+  std::size_t NextCharacter(std::size_t offset) const override {
+    ++offset;
+    while (offset < subject_.size() &&
+           (static_cast<unsigned char>(subject_[offset]) & 0xC0) == 0x80) {
+      ++offset;
+    }
+    return offset;
+  }
+
+ private:
+  const PCRE2_SIZE* Ovector() const { return pcre2_get_ovector_pointer(data_.get()); }
+
+  // Compiled when an attempt first runs away, which honest subjects never make happen.
+  const pcre2_code* AnchoredCode() {
+    if (!anchored_) anchored_ = Compile(pattern_, switches_, PCRE2_ANCHORED);
+    return anchored_.get();
+  }
+
+  std::string_view pattern_;
+  std::string_view subject_;
+  MatchSwitches switches_;
+  pcre2_handles::Code code_;
+  pcre2_handles::Code anchored_;
+  MatchSetup setup_;
+  pcre2_handles::MatchData data_;
+  std::uint32_t options_ = 0;
+  int lastResult_ = 0;
+};
 
 }  // namespace
 
 std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::string_view subjectUtf8,
                                          const MatchSwitches& switches) {
-  const pcre2_handles::Code code = Compile(patternUtf8, switches);
+  const std::optional<std::string> pattern = ToEngineSyntax(patternUtf8, {});
+  if (!pattern) return std::nullopt;
+  pcre2_handles::Code code = Compile(*pattern, switches, 0);
   if (!code) return std::nullopt;
   std::optional<MatchSetup> setup = CreateMatchSetup();
   if (!setup) return std::nullopt;
-  const pcre2_handles::MatchData data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
-  if (!data) return std::nullopt;
-  std::uint32_t groupCount = 0;
-  pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &groupCount);
-
-  MatchTable table(static_cast<int>(groupCount));
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(subjectUtf8.data());
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-  std::uint32_t options = 0;
-  std::size_t start = 0;
-  for (;;) {
-    const int result = pcre2_match(code.get(), subject, subjectUtf8.size(), start, options,
-                                   data.get(), setup->context.get());
-    if (result == PCRE2_ERROR_NOMATCH) break;
-    // A runaway subject stops the scan at the engine's bound: the matches found before it
-    // stand. A subject that is not UTF-8 cannot be run at all.
-    if (IsLimit(result)) break;
-    if (result < 0) return std::nullopt;
-    // The subject was checked in full by the first attempt; checking it again before every
-    // match would make the scan quadratic.
-    options = PCRE2_NO_UTF_CHECK;
-    table.Append(ovector, result);
-    if (!switches.global) break;
-    // As in ECMAScript, the scan goes on where the match ended, one character further after an
-    // empty match, so that it always advances.
-    if (ovector[0] < ovector[1] && ovector[1] > start) {
-      start = ovector[1];
-    } else {
-      const std::size_t end = ovector[1] > start ? ovector[1] : start;
-      if (end >= subjectUtf8.size()) break;
-      start = NextCharacter(subjectUtf8, end);
-    }
-  }
-  return table;
+  Pcre2Engine engine(*pattern, subjectUtf8, switches, std::move(code), std::move(*setup));
+  if (!engine.Ready()) return std::nullopt;
+  return ScanMatches(engine, engine.GroupCount(), switches.global);
 }
 
 }  // namespace qoravel

@@ -144,11 +144,22 @@ TEST(RegexObjectTest, SwitchesAndDialect) {
       {"negated empty class", "a[^]b", "a\nb", false, true, true, {"a\nb"}},
       {"empty class", "a[]", "a", false, true, true, {}},
       {"reference to an unset group", "(a)?\\1b", "b", false, true, true, {"b"}},
+      {"reference to a later group", "\\1(a)", "a", false, true, true, {"a"}},
+      {"reference inside its own group", "(a\\1)", "a", false, true, true, {"a"}},
+      {"reference to a set group", "(a)\\1", "aa a", false, true, true, {"aa"}},
+      {"reference ignoring case", "(a)\\1", "aA", false, true, true, {"aA"}},
+      {"dot passes a form feed", "a.c", "a\fc a\vc", false, true, true, {"a\fc", "a\vc"}},
+      {"a form feed is no line break", "^b", "a\fb", false, true, true, {}},
+      {"backslash v is the vertical tab",
+       "[\\v]|\\v",
+       "\n\f\v\r\v",
+       false,
+       true,
+       true,
+       {"\v", "\v"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Boost.Regex (the Windows engine) fails a back-reference to a group that took no part.
-    if (QORAVEL_WINDOWS && std::string_view(c.name) == "reference to an unset group") continue;
     RegexObject regex;
     ASSERT_TRUE(
         regex.CompileAndExecute(c.pattern, c.subject, c.caseSensitive, c.multiline, c.global));
@@ -183,7 +194,10 @@ TEST(RegexObjectTest, RunawaySubjectsStopAtTheEnginesBound) {
       {"nested repeat", "(a+)+$", Text(40, 'a') + "!", {}},
       {"alternation", "(a|aa)+$", Text(60, 'a') + "!", {}},
       {"after a first match", "b|(a+)+$", "b" + Text(40, 'a') + "!", {"b"}},
-      {"after two matches", "b|(a+)+$", "bb" + Text(40, 'a') + "!b", {"b", "b"}},
+      // Each start among the first few "a" runs away; the scan passes them and goes on.
+      {"matches after runaway attempts", "b|(a+)+$", "bb" + Text(24, 'a') + "!b", {"b", "b", "b"}},
+      // Every start runs away: the scan ends once kRunawayAttempts have.
+      {"too many runaway attempts", "b|(a+)+$", "b" + Text(80, 'a') + "!b", {"b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 #include "textcore/codepage.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,15 +10,38 @@
 
 #include "textcore/ascii_runs.h"
 #include "textcore/codepage_backend.h"
+#include "textcore/codepage_rules.h"
 #include "textcore/composite_check.h"
 
 namespace qoravel {
 namespace {
 
-using codepage_backend::AppendDecoded;
-using codepage_backend::AppendEncoded;
 using codepage_backend::kGbkCodePage;
 using codepage_backend::kUtf8CodePage;
+using codepage_rules::AppendDecoded;
+using codepage_rules::AppendEncoded;
+
+bool EqualsIgnoringCase(const std::string& text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+// The labels of UTF-8 that pages carry, which the shared codec reads.
+bool IsUtf8Label(const std::string& charset) {
+  for (const std::string_view label : {"utf-8", "utf8", "unicode-1-1-utf-8"}) {
+    if (EqualsIgnoringCase(charset, label)) return true;
+  }
+  return false;
+}
+
+// A page's charset by the decoders shared by every platform, where one reads it.
+bool AppendDecodedSharedCharset(std::string_view bytes, const std::string& charset,
+                                std::u16string& out) {
+  if (IsUtf8Label(charset)) return AppendDecoded(bytes, kUtf8CodePage, out);
+  if (EqualsIgnoringCase(charset, "gbk")) return AppendDecoded(bytes, kGbkCodePage, out);
+  return false;
+}
 
 // A Text ends at its first NUL byte, as the platform reads it.
 std::string_view UpToNul(const Text& text) { return std::string_view(text.c_str()); }
@@ -145,7 +170,10 @@ Text Utf8ToGbk(const Text& text) { return Transcode(text, kUtf8CodePage, kGbkCod
 
 Text CharsetToGbk(std::string_view bytes, const std::string& charset) {
   std::u16string units;
-  if (!codepage_backend::AppendDecodedCharset(bytes, charset, units)) return {};
+  if (!AppendDecodedSharedCharset(bytes, charset, units) &&
+      !codepage_backend::AppendDecodedCharset(bytes, charset, units)) {
+    return {};
+  }
   std::u16string_view text = units;
   if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
   text = text.substr(0, text.find(u'\0'));

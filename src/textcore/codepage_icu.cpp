@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,10 +136,36 @@ bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& ou
   return AppendConverted(converter, bytes, bytes.size() + 1, out, ucnv_toUnicode);
 }
 
+namespace {
+
+// ICU's fallback table for code page 936 maps five halfwidth forms (arrows and a circle) to
+// control bytes (ESC, CAN, SUB, EM, TAB), which the platform's best-fit table does not: they are
+// characters the code page lacks.
+bool HasControlByteFallback(char16_t unit) {
+  return unit == 0xFFE9 || unit == 0xFFEA || unit == 0xFFEB || unit == 0xFFEC || unit == 0xFFEE;
+}
+
+// The units with those five replaced by a noncharacter, which becomes the substitute.
+std::u16string WithoutControlByteFallbacks(std::u16string_view units) {
+  std::u16string copy(units);
+  for (char16_t& unit : copy) {
+    if (HasControlByteFallback(unit)) unit = u'\uFFFF';
+  }
+  return copy;
+}
+
+}  // namespace
+
 bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& out) {
   UConverter* converter = ConverterFor(codePage, Direction::kEncode);
   if (converter == nullptr) return false;
   ucnv_resetFromUnicode(converter);
+  std::u16string filtered;
+  if ((codePage == kGbkCodePage || codePage == kAnsiCodePage) &&
+      std::any_of(units.begin(), units.end(), HasControlByteFallback)) {
+    filtered = WithoutControlByteFallbacks(units);
+    units = filtered;
+  }
   // Three bytes per unit covers UTF-8 and every double-byte code page.
   return AppendConverted(converter, units, units.size() * 3 + 4, out, ucnv_fromUnicode);
 }

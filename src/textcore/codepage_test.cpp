@@ -7,13 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "textcore/codepage_backend.h"
+#include "textcore/codepage_rules.h"
 
 namespace qoravel {
 namespace {
-
-// The Windows build converts with the platform's own MultiByteToWideChar and WideCharToMultiByte.
-constexpr bool kPlatformConverters = QORAVEL_WINDOWS != 0;
 
 ByteBuffer Bytes(std::initializer_list<int> values) {
   ByteBuffer buffer;
@@ -74,17 +71,34 @@ TEST(CodePageTest, GbkToUtf8DecodesTheEdgesOfTheTable) {
   for (const Case& c : cases) EXPECT_EQ(GbkToUtf8(c.input), c.expected) << c.name;
 }
 
-// How many substitutes a malformed sequence gives is the platform converter's own choice: ICU
-// gives U+FFFD per broken piece; Wine's MultiByteToWideChar gives "?" and may join pieces.
-TEST(CodePageTest, MalformedBytesDecodeAsIcuReplacement) {
-  if (kPlatformConverters) GTEST_SKIP() << "the platform's converter decides";
-  const Case cases[] = {
+// Malformed input reads the same on every platform. In code page 936 a lead byte takes the next
+// byte as its second whatever it is ("?" when it cannot be one); UTF-8 gives one U+FFFD for each
+// maximal part of a broken sequence, and never loses the valid character after it.
+TEST(CodePageTest, MalformedBytesDecodeTheSameOnEveryPlatform) {
+  const Case gbk[] = {
       {"lone lead byte at the end", "a\x81", "a\xEF\xBF\xBD"},
-      {"lead byte before a byte that cannot follow", "\x81\x30",
-       "\xEF\xBF\xBD"
-       "0"},
+      {"lead byte before a digit", "\x81\x30z", "?z"},
+      {"lead byte before a quote", "\x81\"z\"", "?z\""},
+      {"lead byte before DEL and FF", "\xC4\x7F\xC4\xFF", "??"},
+      {"after a long ASCII stretch", "0123456789abcdefghij\x81\"", "0123456789abcdefghij?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(GbkToUtf8(c.input), c.expected) << c.name;
+  for (const Case& c : gbk) EXPECT_EQ(GbkToUtf8(c.input), c.expected) << c.name;
+  const struct {
+    const char* name;
+    Text input;
+    std::u16string expected;
+  } utf8[] = {
+      {"truncated four-byte lead before a two-byte character", "\xF0\xC4\x80Z", u"\uFFFD\u0100Z"},
+      {"truncated four-byte lead before ASCII", "\xF0Z", u"\uFFFDZ"},
+      {"truncated three-byte sequence at the end", "a\xE4\xB8", u"a\uFFFD"},
+      {"overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"stray continuation bytes", "\x80\xBFx", u"\uFFFD\uFFFDx"},
+  };
+  for (const auto& c : utf8) {
+    EXPECT_EQ(MultiByteToUtf16(c.input), Utf16Le(c.expected + u'\0')) << c.name;
+  }
   EXPECT_EQ(Utf8ToGbk("\xED\xA0\x80"), "???") << "encoded surrogate";
 }
 
@@ -129,6 +143,11 @@ TEST(CodePageTest, Utf16ToGbkJoinsCombiningMarksWhereGbkHasTheLetter) {
        "?a"},
       {"after a long ASCII stretch", Text("0123456789abcdefghijke\xCC\x81"),
        "0123456789abcdefghijk\xA8\xA6"},
+      {"a precomposed letter takes a mark: u-diaeresis + acute", Text("\xC3\xBC\xCC\x81"),
+       "\xA8\xB6"},
+      {"a mark that stands for another: a + U+0340", Text("a\xCD\x80"), "\xA8\xA4"},
+      {"kana + voiced sound mark", Text("\xE3\x81\x8B\xE3\x82\x99"), "\xA4\xAC"},
+      {"u + macron, caron, grave", Text("u\xCC\x84u\xCC\x8Cu\xCC\x80"), "\xA8\xB1\xA8\xB3\xA8\xB4"},
   };
   for (const Case& c : cases) {
     ByteBuffer wide = MultiByteToUtf16(c.input);
@@ -196,6 +215,20 @@ TEST(CodePageTest, EncodingTakesTheBestFitWhereTheCodePageHasOne) {
   EXPECT_EQ(GbkToUtf8("\xA8\xA4"), "\xC3\xA0");
 }
 
+// A character the code page lacks becomes "?" or a best fit that is itself a character, never a
+// control byte (ICU's fallbacks for five halfwidth forms would give ESC, CAN, SUB, EM and TAB).
+TEST(CodePageTest, NoCharacterEncodesAsAControlByte) {
+  for (char32_t unit = 0x80; unit < 0x10000; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    const Text encoded = Utf16ToGbk(Utf16Le(std::u16string(1, static_cast<char16_t>(unit))));
+    for (const char byte : encoded) {
+      ASSERT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+          << std::hex << static_cast<int>(unit);
+    }
+  }
+  EXPECT_EQ(Utf16ToGbk(Utf16Le(u"a\uFFEEb\uFFE9")), "a?b?");
+}
+
 TEST(CodePageTest, Utf16ToMultiByteStopsAtTheBufferEnd) {
   // Units beyond size() still sit in the vector's storage; they must not be read.
   ByteBuffer buffer = Bytes({0x41, 0, 0x42, 0, 0x43, 0, 0, 0});
@@ -210,16 +243,16 @@ TEST(CodePageTest, Utf16ToMultiByteStopsAtTheBufferEnd) {
 Text WholeGbkToUtf8(const Text& gbk) {
   std::u16string units;
   Text utf8;
-  EXPECT_TRUE(codepage_backend::AppendDecoded(gbk, 936, units));
-  EXPECT_TRUE(codepage_backend::AppendEncoded(units, 65001, utf8));
+  EXPECT_TRUE(codepage_rules::AppendDecoded(gbk, 936, units));
+  EXPECT_TRUE(codepage_rules::AppendEncoded(units, 65001, utf8));
   return utf8;
 }
 
 Text WholeUtf8ToGbk(const Text& utf8) {
   std::u16string units;
   Text gbk;
-  EXPECT_TRUE(codepage_backend::AppendDecoded(utf8, 65001, units));
-  EXPECT_TRUE(codepage_backend::AppendEncoded(units, 936, gbk));
+  EXPECT_TRUE(codepage_rules::AppendDecoded(utf8, 65001, units));
+  EXPECT_TRUE(codepage_rules::AppendEncoded(units, 936, gbk));
   return gbk;
 }
 
@@ -249,10 +282,7 @@ TEST(CodePageTest, StretchConversionEqualsWholeConversion) {
   for (int round = 0; round < 20000; ++round) {
     const Text text = RandomAwkwardText(random);
     ASSERT_EQ(GbkToUtf8(text), WholeGbkToUtf8(text)) << testing::PrintToString(text);
-    // Wine's whole UTF-8 conversion can swallow the byte after a truncated sequence.
-    if (!kPlatformConverters) {
-      ASSERT_EQ(Utf8ToGbk(text), WholeUtf8ToGbk(text)) << testing::PrintToString(text);
-    }
+    ASSERT_EQ(Utf8ToGbk(text), WholeUtf8ToGbk(text)) << testing::PrintToString(text);
     ASSERT_EQ(GbkToUtf8(text), Utf16ToMultiByte(MultiByteToUtf16(text, 936), 65001));
     ASSERT_EQ(Utf8ToGbk(text), Utf16ToMultiByte(MultiByteToUtf16(text), 936));
   }
@@ -274,12 +304,12 @@ TEST(CodePageTest, StretchConversionOfUtf16EqualsWholeConversion) {
     }
     for (unsigned codePage : {936u, 65001u}) {
       Text whole;
-      ASSERT_TRUE(codepage_backend::AppendEncoded(units, codePage, whole));
+      ASSERT_TRUE(codepage_rules::AppendEncoded(units, codePage, whole));
       ASSERT_EQ(Utf16ToMultiByte(Utf16Le(units), codePage), whole);
     }
     std::u16string decoded;
     const Text gbk = Utf16ToMultiByte(Utf16Le(units), 936);
-    ASSERT_TRUE(codepage_backend::AppendDecoded(gbk, 936, decoded));
+    ASSERT_TRUE(codepage_rules::AppendDecoded(gbk, 936, decoded));
     ASSERT_EQ(GbkToUtf16(gbk, true), Utf16Le(decoded));
   }
 }

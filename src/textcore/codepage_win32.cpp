@@ -1,6 +1,6 @@
 // The code-page converters on the platform's own MultiByteToWideChar and WideCharToMultiByte, each
 // conversion a size query and then the conversion, with the flags the system names (none here;
-// the composite check is composite_check_win32.cpp's). Page charsets are looked up in a table of
+// the composite check is composite_check.cpp's, shared). Page charsets are looked up in a table of
 // the labels pages use.
 #include <windows.h>
 

@@ -60,7 +60,9 @@ std::u16string ComposeForGbk(std::u16string_view units) {
         continue;
       }
     }
-    baseAt = mark ? kNoBase : out.size();
+    // Any character may take the marks that follow it: composition itself refuses a pair that
+    // does not join, and the platforms do not agree on which characters are marks.
+    baseAt = out.size();
     base = c;
     AppendCodePoint(c, out);
   }

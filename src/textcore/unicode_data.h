@@ -15,7 +15,8 @@ char16_t LowerUnit(char16_t unit);
 // Whether the code point is a combining mark (general category M).
 bool IsCombiningMark(char32_t c);
 
-// The precomposed character canonical composition makes of base followed by mark; -1 for none.
+// The one character the canonical composition (NFC) of base followed by mark makes; -1 when it
+// leaves more than one.
 long ComposePair(char32_t base, char32_t mark);
 
 }  // namespace qoravel::unicode_data

@@ -1,5 +1,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include "textcore/unicode_data.h"
 
@@ -23,9 +24,19 @@ long ComposePair(char32_t base, char32_t mark) {
   UErrorCode error = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&error);
   if (U_FAILURE(error)) return -1;
-  const UChar32 composite =
-      unorm2_composePair(nfc, static_cast<UChar32>(base), static_cast<UChar32>(mark));
-  return composite < 0 ? -1 : static_cast<long>(composite);
+  // The full composition of the pair, as the platform's NormalizeString makes it: a mark that
+  // stands for another (U+0340 for U+0300) joins too, which composing the pair alone refuses.
+  UChar pair[4];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(pair, length, static_cast<UChar32>(base));
+  U16_APPEND_UNSAFE(pair, length, static_cast<UChar32>(mark));
+  UChar composed[8];
+  const int32_t composedLength = unorm2_normalize(nfc, pair, length, composed, 8, &error);
+  if (U_FAILURE(error) || composedLength == 0) return -1;
+  int32_t next = 0;
+  UChar32 first = 0;
+  U16_NEXT(composed, next, composedLength, first);
+  return next == composedLength ? static_cast<long>(first) : -1;
 }
 
 }  // namespace qoravel::unicode_data

@@ -36,7 +36,8 @@ bool IsCombiningMark(char32_t c) {
   AppendCodePoint(c, units);
   WORD types[2] = {};
   if (!GetStringTypeW(CT_CTYPE3, units.data(), static_cast<int>(units.size()), types)) return false;
-  return (types[0] & (C3_NONSPACING | C3_DIACRITIC | C3_VOWELMARK)) != 0;
+  // C3_DIACRITIC is left out: it also flags precomposed letters such as U+00FC.
+  return (types[0] & (C3_NONSPACING | C3_VOWELMARK)) != 0;
 }
 
 long ComposePair(char32_t base, char32_t mark) {

@@ -1,0 +1,66 @@
+#include "textcore/codepage_rules.h"
+
+#include "textcore/codepage_backend.h"
+#include "textcore/utf8_codec.h"
+
+namespace qoravel::codepage_rules {
+
+using codepage_backend::kAnsiCodePage;
+using codepage_backend::kGbkCodePage;
+using codepage_backend::kUtf8CodePage;
+
+namespace {
+
+bool IsGbk(unsigned codePage) { return codePage == kGbkCodePage || codePage == kAnsiCodePage; }
+
+// Whether byte may follow a lead byte in a two-byte character of code page 936.
+bool IsGbkTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// Code page 936 as the platform reads it: a lead byte (81-FE) takes the byte after it as its
+// second byte whatever that byte is, and a pair whose second byte cannot be one reads as "?".
+// ICU would read such a second byte again on its own (a quote after a stray lead byte stays a
+// quote); the pairs are read here, the same on every platform, and the rest by the platform.
+bool AppendDecodedGbk(std::string_view bytes, unsigned codePage, std::u16string& out) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x81 || byte == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (!IsGbkTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+      if (!codepage_backend::AppendDecoded(bytes.substr(from, i - from), codePage, out)) {
+        return false;
+      }
+      out.push_back(u'?');
+      from = i + 2;
+    }
+    i += 2;
+  }
+  return codepage_backend::AppendDecoded(bytes.substr(from), codePage, out);
+}
+
+}  // namespace
+
+// UTF-8 goes through the shared codec on every platform, code page 936 through its shared pair
+// rule; the other code pages through the platform's converters.
+bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& out) {
+  if (codePage == kUtf8CodePage) {
+    utf8_codec::AppendDecoded(bytes, out);
+    return true;
+  }
+  if (IsGbk(codePage)) return AppendDecodedGbk(bytes, codePage, out);
+  return codepage_backend::AppendDecoded(bytes, codePage, out);
+}
+
+bool AppendEncoded(std::u16string_view units, unsigned codePage, std::string& out) {
+  if (codePage == kUtf8CodePage) {
+    utf8_codec::AppendEncoded(units, out);
+    return true;
+  }
+  return codepage_backend::AppendEncoded(units, codePage, out);
+}
+
+}  // namespace qoravel::codepage_rules
