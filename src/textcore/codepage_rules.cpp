@@ -18,24 +18,34 @@ bool IsGbkTrailByte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
 }
 
+bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
 // Code page 936 as the platform reads it: a lead byte (81-FE) takes the byte after it as its
-// second byte whatever that byte is, and a pair whose second byte cannot be one reads as "?".
-// ICU would read such a second byte again on its own (a quote after a stray lead byte stays a
-// quote); the pairs are read here, the same on every platform, and the rest by the platform.
+// second byte whatever that byte is; a pair whose second byte cannot be one, and a lead byte
+// with nothing after it, read as "?". ICU would read such a second byte again on its own (a
+// quote after a stray lead byte stays a quote) and give U+FFFD; these pieces are read here, the
+// same on every platform, and everything else by the platform.
 bool AppendDecodedGbk(std::string_view bytes, unsigned codePage, std::u16string& out) {
   std::size_t from = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x81 || byte == 0xFF) {
+  const auto flushBrokenPiece = [&](std::size_t at, std::size_t length) {
+    if (!codepage_backend::AppendDecoded(bytes.substr(from, at - from), codePage, out)) {
+      return false;
+    }
+    out.push_back(u'?');
+    from = at + length;
+    return true;
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (!IsGbkLeadByte(static_cast<unsigned char>(bytes[i]))) {
       ++i;
       continue;
     }
-    if (!IsGbkTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
-      if (!codepage_backend::AppendDecoded(bytes.substr(from, i - from), codePage, out)) {
-        return false;
-      }
-      out.push_back(u'?');
-      from = i + 2;
+    if (i + 1 == bytes.size()) {
+      if (!flushBrokenPiece(i, 1)) return false;
+      break;
+    }
+    if (!IsGbkTrailByte(static_cast<unsigned char>(bytes[i + 1])) && !flushBrokenPiece(i, 2)) {
+      return false;
     }
     i += 2;
   }

@@ -10,8 +10,8 @@
 namespace qoravel::codepage_rules {
 
 // Appends the UTF-16 form of bytes; malformed sequences become U+FFFD (for UTF-8, one for each
-// maximal part) or "?" (a code page 936 lead byte before a byte that cannot follow it). False
-// when no converter exists for the code page.
+// maximal part) or "?" (a code page 936 lead byte before a byte that cannot follow it, or at the
+// end). False when no converter exists for the code page.
 [[nodiscard]] bool AppendDecoded(std::string_view bytes, unsigned codePage, std::u16string& out);
 
 // Appends the codePage form of units, as codepage_backend::AppendEncoded; for UTF-8 a lone

@@ -76,7 +76,7 @@ TEST(CodePageTest, GbkToUtf8DecodesTheEdgesOfTheTable) {
 // maximal part of a broken sequence, and never loses the valid character after it.
 TEST(CodePageTest, MalformedBytesDecodeTheSameOnEveryPlatform) {
   const Case gbk[] = {
-      {"lone lead byte at the end", "a\x81", "a\xEF\xBF\xBD"},
+      {"lone lead byte at the end", "a\x81", "a?"},
       {"lead byte before a digit", "\x81\x30z", "?z"},
       {"lead byte before a quote", "\x81\"z\"", "?z\""},
       {"lead byte before DEL and FF", "\xC4\x7F\xC4\xFF", "??"},

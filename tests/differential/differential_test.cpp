@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "differential_cases.h"
+#include "differential_table.h"
+
+namespace qoravel::differential {
+namespace {
+
+std::string Printable(const std::vector<std::string>& values) {
+  std::string out;
+  for (const std::string& value : values) out += testing::PrintToString(value) + " ";
+  return out;
+}
+
+// The table holds exactly the cases the generator makes, so that neither drifts from the other.
+TEST(DifferentialTest, TheTableHoldsTheGeneratedCases) {
+  const std::vector<CaseFields> generated = GenerateCases(kTableSeed);
+  ASSERT_EQ(TableLines().size(), generated.size()) << "regenerate tests/differential/cases.txt";
+  for (std::size_t i = 0; i < generated.size(); ++i) {
+    CaseFields fields;
+    std::vector<std::string> outputs;
+    ASSERT_TRUE(ParseLine(TableLines()[i], fields, outputs)) << "line " << i + 1;
+    ASSERT_EQ(fields, generated[i]) << "line " << i + 1;
+  }
+}
+
+// Every case gives, on this build, the bytes the table holds.
+TEST(DifferentialTest, EveryCaseGivesTheTablesOutputs) {
+  int differences = 0;
+  for (std::size_t i = 0; i < TableLines().size(); ++i) {
+    CaseFields fields;
+    std::vector<std::string> expected;
+    ASSERT_TRUE(ParseLine(TableLines()[i], fields, expected)) << "line " << i + 1;
+    const std::vector<std::string> actual = RunCase(fields);
+    if (actual == expected) continue;
+    // Every difference is counted; the first few are shown whole.
+    if (++differences <= 20) {
+      ADD_FAILURE() << "line " << i + 1 << ": " << Printable(fields) << "\n  expected "
+                    << Printable(expected) << "\n  actual   " << Printable(actual);
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+}  // namespace
+}  // namespace qoravel::differential
