@@ -1,6 +1,7 @@
 // What the Linux program and the Windows program (under Wine) are compared on, from one source
 // built for both platforms: the song pattern with its seven fields over the shared 20,000-record
-// answer, and one download through the worker. bench/run --windows runs it on both sides.
+// answer, the whole parse of that answer into rows, and one download through the worker. bench/run
+// --windows runs it on both sides.
 //
 //   platform_bench pattern ROUNDS     the song pattern ROUNDS times
 //   platform_bench serve MEGABYTES    serves the search for one song and the song itself, of that
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "music/download.h"
+#include "music/result_list.h"
 #include "music/song_pattern.h"
 #include "regex/match_collector.h"
 #include "regex/regex_object.h"
@@ -68,6 +70,14 @@ int MeasurePattern(int rounds) {
         CollectMatches(pattern, subject, {.multiline = false});
     Figure("pattern.engine.ms", MillisecondsSince(engineStart));
     if (!matches) return 1;
+
+    // The whole parse as a search runs it: rows, tidied cells, into the in-memory window.
+    MemoryWindow window;
+    AppState state;
+    const Clock::time_point fillStart = Clock::now();
+    const int rows = FillResultList(window, state, answer);
+    Figure("pattern.fill.ms", MillisecondsSince(fillStart));
+    if (rows != bench::kAnswerRecords) return 1;
   }
   return 0;
 }

@@ -30,7 +30,7 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the engine runs on UTF-16 units");
 
-using Iterator = std::wstring::const_iterator;
+using Iterator = const wchar_t*;
 
 // Lower-case forms of every BMP unit, built once on first use and only read afterwards.
 wchar_t LowerCase(wchar_t c) {
@@ -96,7 +96,10 @@ Pattern::flag_type SyntaxFlags(const MatchSwitches& switches) {
 class BoostEngine : public MatchEngine {
  public:
   BoostEngine(const Pattern& pattern, const Utf16Subject& subject)
-      : pattern_(pattern), subject_(subject), units_(subject.Units()) {}
+      : pattern_(pattern),
+        subject_(subject),
+        begin_(subject.Units().data()),
+        end_(begin_ + subject.Units().size()) {}
 
   // The engine reports a runaway attempt (its complexity bound) or memory exhaustion by
   // throwing.
@@ -105,8 +108,7 @@ class BoostEngine : public MatchEngine {
     if (start > 0) flags |= boost::match_prev_avail;
     if (anchored) flags |= boost::match_continuous;
     try {
-      const bool found = boost::regex_search(units_.begin() + static_cast<std::ptrdiff_t>(start),
-                                             units_.end(), match_, pattern_, flags, units_.begin());
+      const bool found = boost::regex_search(begin_ + start, end_, match_, pattern_, flags, begin_);
       return found ? SearchResult::kMatch : SearchResult::kNoMatch;
     } catch (const std::exception&) {
       return SearchResult::kRunaway;
@@ -126,21 +128,22 @@ class BoostEngine : public MatchEngine {
     table.Append(ovector_.data(), static_cast<int>(match_.size()));
   }
 
-  std::size_t SubjectLength() const override { return units_.size(); }
+  std::size_t SubjectLength() const override { return UnitsAt(end_); }
 
   std::size_t NextCharacter(std::size_t offset) const override {
     ++offset;
-    if (offset < units_.size() && units_[offset] >= 0xDC00 && units_[offset] <= 0xDFFF) ++offset;
+    if (offset < SubjectLength() && begin_[offset] >= 0xDC00 && begin_[offset] <= 0xDFFF) ++offset;
     return offset;
   }
 
  private:
-  std::size_t UnitsAt(Iterator at) const { return static_cast<std::size_t>(at - units_.begin()); }
+  std::size_t UnitsAt(Iterator at) const { return static_cast<std::size_t>(at - begin_); }
 
   const Pattern& pattern_;
   const Utf16Subject& subject_;
-  const std::wstring& units_;
-  boost::wsmatch match_;
+  Iterator begin_;
+  Iterator end_;
+  boost::wcmatch match_;
   std::vector<std::size_t> ovector_;
 };
 
@@ -155,7 +158,9 @@ std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::stri
   if (!pattern || !subject) return std::nullopt;
   // Compiling reports its errors by status(); only memory exhaustion can throw here.
   try {
-    const Pattern compiled(pattern->Units(), SyntaxFlags(switches));
+    const Pattern compiled(pattern->Units().data(),
+                           pattern->Units().data() + pattern->Units().size(),
+                           SyntaxFlags(switches));
     if (compiled.status() != 0) return std::nullopt;
     BoostEngine engine(compiled, *subject);
     return ScanMatches(engine, static_cast<int>(compiled.mark_count()), switches.global);

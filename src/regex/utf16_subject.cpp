@@ -44,7 +44,10 @@ std::optional<Utf16Subject> Utf16Subject::FromUtf8(std::string_view utf8) {
 bool Utf16Subject::Decode() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8_.data());
   const std::size_t size = utf8_.size();
-  units_.reserve(size);
+  // Never more units than bytes.
+  units_.reset(new wchar_t[size]);
+  wchar_t* unit = units_.get();
+  const auto written = [&] { return static_cast<std::size_t>(unit - units_.get()); };
   marks_.reserve(size / kStride + 1);
   std::size_t nextMark = 0;
   std::size_t i = 0;
@@ -53,11 +56,12 @@ bool Utf16Subject::Decode() {
     // so at most one mark falls among them.
     std::uint64_t word;
     if (i + 8 <= size && (std::memcpy(&word, bytes + i, 8), (word & 0x8080808080808080ULL) == 0)) {
-      if (units_.size() + 8 > nextMark) {
-        marks_.push_back(i + (nextMark - units_.size()));
+      if (written() + 8 > nextMark) {
+        marks_.push_back(i + (nextMark - written()));
         nextMark += kStride;
       }
-      for (std::size_t k = 0; k < 8; ++k) units_.push_back(static_cast<wchar_t>(bytes[i + k]));
+      for (std::size_t k = 0; k < 8; ++k) unit[k] = static_cast<wchar_t>(bytes[i + k]);
+      unit += 8;
       i += 8;
       continue;
     }
@@ -65,18 +69,19 @@ bool Utf16Subject::Decode() {
     const long c = width == 1 ? bytes[i] : DecodeCharacter(bytes + i, size - i, width);
     if (c < 0) return false;
     // A mark on this character's first unit, or on the second unit of a surrogate pair.
-    if (units_.size() == nextMark || (c > 0xFFFF && units_.size() + 1 == nextMark)) {
+    if (written() == nextMark || (c > 0xFFFF && written() + 1 == nextMark)) {
       marks_.push_back(i);
       nextMark += kStride;
     }
     if (c > 0xFFFF) {
-      units_.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-      units_.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      *unit++ = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      *unit++ = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
-      units_.push_back(static_cast<wchar_t>(c));
+      *unit++ = static_cast<wchar_t>(c);
     }
     i += width;
   }
+  unitCount_ = written();
   return true;
 }
 
@@ -86,8 +91,15 @@ std::size_t Utf16Subject::ByteOffset(std::size_t unitOffset) const {
   std::size_t unit = mark * kStride;
   std::size_t byte = marks_[mark];
   // A mark on the second unit of a pair stands at the pair's first unit.
-  if (unit < units_.size() && IsLowSurrogate(units_[unit])) --unit;
+  if (unit < unitCount_ && IsLowSurrogate(units_[unit])) --unit;
   while (unit < unitOffset && byte < utf8_.size()) {
+    std::uint64_t word;
+    if (unit + 8 <= unitOffset && byte + 8 <= utf8_.size() &&
+        (std::memcpy(&word, utf8_.data() + byte, 8), (word & 0x8080808080808080ULL) == 0)) {
+      unit += 8;  // eight ASCII bytes, eight units
+      byte += 8;
+      continue;
+    }
     const std::size_t width = Width(static_cast<unsigned char>(utf8_[byte]));
     const std::size_t unitCount = width == 4 ? 2 : 1;
     if (unit + unitCount > unitOffset) break;

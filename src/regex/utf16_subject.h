@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ class Utf16Subject {
   static std::optional<Utf16Subject> FromUtf8(std::string_view utf8);
 
   // One UTF-16 code unit per element, whatever the width of wchar_t.
-  const std::wstring& Units() const { return units_; }
+  std::wstring_view Units() const { return {units_.get(), unitCount_}; }
   // The byte offset of the character that holds unit unitOffset (its end for the end); a unit
   // inside a surrogate pair maps to the start of its character.
   std::size_t ByteOffset(std::size_t unitOffset) const;
@@ -27,7 +28,9 @@ class Utf16Subject {
   bool Decode();
 
   std::string_view utf8_;  // the caller's text, which outlives this object
-  std::wstring units_;
+  // Not a std::wstring: its storage would be zeroed before being written.
+  std::unique_ptr<wchar_t[]> units_;
+  std::size_t unitCount_ = 0;
   // The byte offset of the character holding unit k * kStride, for every k.
   std::vector<std::size_t> marks_;
 };

@@ -54,6 +54,7 @@ TEST(Utf16SubjectTest, UnitsAreUtf16) {
       Utf16Subject::FromUtf8("a\xC3\xBC\xE4\xB8\xAD\xF0\x9F\x98\x80");
   ASSERT_TRUE(subject.has_value());
   EXPECT_EQ(subject->Units(), (std::wstring{L'a', 0xFC, 0x4E2D, 0xD83D, 0xDE00}));
+  EXPECT_TRUE(Utf16Subject::FromUtf8("")->Units().empty());
 }
 
 }  // namespace

@@ -51,18 +51,38 @@ const char* const kGbkPieces[] = {
 // Pieces of UTF-8: valid characters of every width, combining marks, halfwidth forms with
 // control-byte fallbacks, and broken sequences.
 const char* const kUtf8Pieces[] = {
-    "a",           "Z",          " ",          "\"",           "%",           "\xC3\xBC",
-    "\xC3\xA9",    "\xCC\x81",   "\xCD\x80",   "\xE4\xB8\xAD", "\xE6\x9E\x97", "\xEF\xBF\xAE",
-    "\xEF\xBF\xA9", "\xE3\x82\x99", "\xF0\x9F\x98\x80", "\xF0\xC4\x80", "\xE4\xB8", "\xC0\xAF",
-    "\xED\xA0\x80", "\x80",       "\xFF",       "\xF4\x90\x80\x80", "\xE2\x80\xA8", "\xC2\x85",
+    "a",
+    "Z",
+    " ",
+    "\"",
+    "%",
+    "\xC3\xBC",
+    "\xC3\xA9",
+    "\xCC\x81",
+    "\xCD\x80",
+    "\xE4\xB8\xAD",
+    "\xE6\x9E\x97",
+    "\xEF\xBF\xAE",
+    "\xEF\xBF\xA9",
+    "\xE3\x82\x99",
+    "\xF0\x9F\x98\x80",
+    "\xF0\xC4\x80",
+    "\xE4\xB8",
+    "\xC0\xAF",
+    "\xED\xA0\x80",
+    "\x80",
+    "\xFF",
+    "\xF4\x90\x80\x80",
+    "\xE2\x80\xA8",
+    "\xC2\x85",
 };
 
 // UTF-16 units: ASCII, Chinese, marks and letters they join, surrogates whole and lone,
 // default-ignorable characters, best fits and characters code page 936 lacks.
-const char16_t kUnits[] = {u'a',   u'x',   u' ',   0x7F,   0x80,   0xB2,   0xC0,   0xE9,
-                           0xFC,   0x301,  0x308,  0x340,  0x4F60, 0x6797, 0xD55C, 0xD800,
-                           0xDC00, 0xD83D, 0xDE00, 0xFFFD, 0xFF21, 0x200B, 0xFFE9, 0xFFEE,
-                           0x304B, 0x3099, 0x2028, 0xF900};
+const char16_t kUnits[] = {u'a',   u'x',   u' ',   0x7F,   0x80,   0xB2,   0xC0,
+                           0xE9,   0xFC,   0x301,  0x308,  0x340,  0x4F60, 0x6797,
+                           0xD55C, 0xD800, 0xDC00, 0xD83D, 0xDE00, 0xFFFD, 0xFF21,
+                           0x200B, 0xFFE9, 0xFFEE, 0x304B, 0x3099, 0x2028, 0xF900};
 
 std::string Pieces(Random& random, const char* const* pool, int poolSize, int maxPieces) {
   std::string text;
@@ -103,8 +123,8 @@ std::string Utf16Bytes(Random& random) {
 // Pieces of subjects for the patterns below: the letters and marks they look for, and the
 // characters that do or do not end a line.
 const char* const kSubjectPieces[] = {
-    "a",  "b",  "c",    "ab",   "abc",  "bcd",  "aa", "A",        "Z",        "x=1;",
-    "9 ", "\f", "\v", "\r",  "\n",  "\r\n", "_",  "\xD6\xD0", "\xCE\xC4", "-",
+    "a",  "b",  "c",  "ab", "abc", "bcd",  "aa", "A",        "Z",        "x=1;",
+    "9 ", "\f", "\v", "\r", "\n",  "\r\n", "_",  "\xD6\xD0", "\xCE\xC4", "-",
 };
 
 std::string Subject(Random& random) {
@@ -121,12 +141,12 @@ std::string Number(int value) { return std::to_string(value); }
 // The patterns of the dialect beside the system's two: lazy and greedy repeats, classes, the
 // dot and line breaks, anchors, back-references, escapes, alternation and empty matches.
 const char* const kPatterns[] = {
-    "a.c",          "\\w+",          "[^\\w]?([-\\w]+)", "(a)?b\\1",     "\\1(a)",
-    "(a\\1)",       "\\v",           "[\\v\\f]",         "^b",           "b$",
-    "x*",           "a*?",           "(.+?)=(.*?);",     "[]",           "a[^]b",
-    "\\u4e2d",      "\\x41",         "\\d+\\s*\\D",      "(\\w)(\\w)?",  "(?:a|ab)(c|bcd)",
-    "\\bZ",         "a{2,3}",        "[a-c]+",           "[^a-c]",       "\xD6\xD0.",
-    ".",            "\\.",           "(a|b)*c",          "(?=a)a",       "(?!a).",
+    "a.c",     "\\w+",   "[^\\w]?([-\\w]+)", "(a)?b\\1",    "\\1(a)",
+    "(a\\1)",  "\\v",    "[\\v\\f]",         "^b",          "b$",
+    "x*",      "a*?",    "(.+?)=(.*?);",     "[]",          "a[^]b",
+    "\\u4e2d", "\\x41",  "\\d+\\s*\\D",      "(\\w)(\\w)?", "(?:a|ab)(c|bcd)",
+    "\\bZ",    "a{2,3}", "[a-c]+",           "[^a-c]",      "\xD6\xD0.",
+    ".",       "\\.",    "(a|b)*c",          "(?=a)a",      "(?!a).",
 };
 
 const char* const kCharsets[] = {"utf-8", "gbk", "windows-1252", "iso-8859-1", "utf-16le"};
@@ -143,11 +163,18 @@ struct Kind {
 std::vector<Kind> Kinds() {
   const auto text = [](Random& r) { return GbkText(r); };
   return {
-      {"TextLength", 20, [=](Random& r) { return CaseFields{"TextLength", text(r)}; }},
+      {"TextLength", 20,
+       [=](Random& r) {
+         return CaseFields{"TextLength", text(r)};
+       }},
       {"TextLeft", 20,
-       [=](Random& r) { return CaseFields{"TextLeft", text(r), Number(r.Between(-2, 12))}; }},
+       [=](Random& r) {
+         return CaseFields{"TextLeft", text(r), Number(r.Between(-2, 12))};
+       }},
       {"TextRight", 20,
-       [=](Random& r) { return CaseFields{"TextRight", text(r), Number(r.Between(-2, 12))}; }},
+       [=](Random& r) {
+         return CaseFields{"TextRight", text(r), Number(r.Between(-2, 12))};
+       }},
       {"TextMid", 30,
        [=](Random& r) {
          return CaseFields{"TextMid", text(r), Number(r.Between(-1, 12)),
@@ -160,21 +187,31 @@ std::vector<Kind> Kinds() {
        }},
       {"TextReplace", 60,
        [=](Random& r) {
-         return CaseFields{"TextReplace", text(r), GbkText(r, 2), GbkText(r, 2),
-                           Number(r.Between(0, 8)), Number(r.Between(-1, 3)), Number(r.Below(2))};
+         return CaseFields{"TextReplace",           text(r),
+                           GbkText(r, 2),           GbkText(r, 2),
+                           Number(r.Between(0, 8)), Number(r.Between(-1, 3)),
+                           Number(r.Below(2))};
        }},
       {"TextSplit", 40,
        [=](Random& r) {
          return CaseFields{"TextSplit", text(r), GbkText(r, 1), Number(r.Between(-1, 4))};
        }},
-      {"TextTrim", 20, [=](Random& r) { return CaseFields{"TextTrim", text(r)}; }},
-      {"TextStripSpaces", 20, [=](Random& r) { return CaseFields{"TextStripSpaces", text(r)}; }},
+      {"TextTrim", 20,
+       [=](Random& r) {
+         return CaseFields{"TextTrim", text(r)};
+       }},
+      {"TextStripSpaces", 20,
+       [=](Random& r) {
+         return CaseFields{"TextStripSpaces", text(r)};
+       }},
       {"TextCompare", 40,
        [=](Random& r) {
          return CaseFields{"TextCompare", GbkText(r, 3), GbkText(r, 3), Number(r.Below(2))};
        }},
       {"CharFromCode", 30,
-       [](Random& r) { return CaseFields{"CharFromCode", Number(r.Between(-300, 65600))}; }},
+       [](Random& r) {
+         return CaseFields{"CharFromCode", Number(r.Between(-300, 65600))};
+       }},
       {"ByteToHex", 20,
        [](Random& r) {
          return CaseFields{"ByteToHex", Number(static_cast<int>(r.Next() & 0x7FFFFFFF) -
@@ -195,11 +232,22 @@ std::vector<Kind> Kinds() {
        [](Random& r) {
          return CaseFields{"Utf16ToMultiByte", Utf16Bytes(r), Number(r.Pick({936, 65001, 0}))};
        }},
-      {"GbkToUtf8", 60, [=](Random& r) { return CaseFields{"GbkToUtf8", text(r)}; }},
-      {"Utf8ToGbk", 80, [](Random& r) { return CaseFields{"Utf8ToGbk", Utf8Bytes(r)}; }},
+      {"GbkToUtf8", 60,
+       [=](Random& r) {
+         return CaseFields{"GbkToUtf8", text(r)};
+       }},
+      {"Utf8ToGbk", 80,
+       [](Random& r) {
+         return CaseFields{"Utf8ToGbk", Utf8Bytes(r)};
+       }},
       {"GbkToUtf16", 30,
-       [=](Random& r) { return CaseFields{"GbkToUtf16", text(r), Number(r.Below(2))}; }},
-      {"Utf16ToGbk", 80, [](Random& r) { return CaseFields{"Utf16ToGbk", Utf16Bytes(r)}; }},
+       [=](Random& r) {
+         return CaseFields{"GbkToUtf16", text(r), Number(r.Below(2))};
+       }},
+      {"Utf16ToGbk", 80,
+       [](Random& r) {
+         return CaseFields{"Utf16ToGbk", Utf16Bytes(r)};
+       }},
       {"CharsetToGbk", 50,
        [](Random& r) {
          const std::string charset = r.Pick(kCharsets);
@@ -210,10 +258,13 @@ std::vector<Kind> Kinds() {
        }},
       {"Regex", 250,
        [=](Random& r) {
-         const std::string pattern =
-             r.Chance(80) ? std::string(r.Pick(kPatterns)) : GbkText(r, 3);
-         return CaseFields{"Regex", pattern, Subject(r), Number(r.Below(2)),
-                           Number(r.Below(2)), Number(r.Chance(80))};
+         const std::string pattern = r.Chance(80) ? std::string(r.Pick(kPatterns)) : GbkText(r, 3);
+         return CaseFields{"Regex",
+                           pattern,
+                           Subject(r),
+                           Number(r.Below(2)),
+                           Number(r.Below(2)),
+                           Number(r.Chance(80))};
        }},
   };
 }
@@ -227,8 +278,8 @@ std::string SongRecord(Random& random) {
                              : Utf8Bytes(random, 4);
   };
   std::string record = "{\"SongId\":" + Number(random.Below(1000));
-  for (const char* key : {"SongName", "Artist", "Album", "Length", "FlacUrl", "SqUrl", "HqUrl",
-                          "LqUrl"}) {
+  for (const char* key :
+       {"SongName", "Artist", "Album", "Length", "FlacUrl", "SqUrl", "HqUrl", "LqUrl"}) {
     if (random.Chance(4)) continue;  // a key missing
     record += std::string(",\"") + key + "\":\"" + cell() + (random.Chance(3) ? "\"\"" : "\"");
   }
@@ -247,8 +298,9 @@ std::string SongAnswer(Random& random) {
 
 std::string PageHead(Random& random) {
   return std::string(random.Pick({"<html><head>", "<HTML>\n", ""})) +
-         random.Pick({"<meta charset=\"utf-8\">", "<meta http-equiv=\"Content-Type\" "
-                                                     "content=\"text/html; charset=gb2312\" />",
+         random.Pick({"<meta charset=\"utf-8\">",
+                      "<meta http-equiv=\"Content-Type\" "
+                      "content=\"text/html; charset=gb2312\" />",
                       "<META CHARSET=GBK>", "<meta\ncharset=big5>", "<meta name=x>"}) +
          GbkText(random, 4);
 }
@@ -259,7 +311,10 @@ std::vector<Kind> ResultKinds() {
        [](Random& r) {
          return CaseFields{"FillResultList", r.Chance(85) ? SongAnswer(r) : GbkText(r, 20)};
        }},
-      {"CharsetPattern", 30, [](Random& r) { return CaseFields{"CharsetPattern", PageHead(r)}; }},
+      {"CharsetPattern", 30,
+       [](Random& r) {
+         return CaseFields{"CharsetPattern", PageHead(r)};
+       }},
   };
 }
 
@@ -294,8 +349,8 @@ std::optional<int> Optional(const std::string& field, int omitted) {
 Outputs RunRegex(const CaseFields& f) {
   RegexObject regex;
   const bool ran = regex.CompileAndExecute(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
-  Outputs out = {ran ? "ran" : "refused", Number(regex.MatchCount()),
-                 Number(regex.SubMatchCount()), regex.ReplaceMatches("[$1|$&]")};
+  Outputs out = {ran ? "ran" : "refused", Number(regex.MatchCount()), Number(regex.SubMatchCount()),
+                 regex.ReplaceMatches("[$1|$&]")};
   for (int match = 1; match <= regex.MatchCount(); ++match) {
     int position = 0;
     out.push_back(regex.MatchText(match, &position));
@@ -323,7 +378,8 @@ Outputs RunFillResultList(const CaseFields& f) {
 
 Outputs RunCharsetPattern(const CaseFields& f) {
   RegexObject regex;
-  const bool ran = regex.CompileAndExecute("<meta.+?charset=[^\\w]?([-\\w]+)", TextLeft(f[1], 1024));
+  const bool ran =
+      regex.CompileAndExecute("<meta.+?charset=[^\\w]?([-\\w]+)", TextLeft(f[1], 1024));
   return {ran ? "ran" : "refused", Number(regex.MatchCount()), regex.SubMatchText(1, 1)};
 }
 
@@ -340,16 +396,15 @@ const std::map<std::string, Runner, std::less<>>& Runners() {
       {"TextLength", [](const CaseFields& f) { return Outputs{Number(TextLength(f[1]))}; }},
       {"TextLeft", [](const CaseFields& f) { return Outputs{TextLeft(f[1], Int(f[2]))}; }},
       {"TextRight", [](const CaseFields& f) { return Outputs{TextRight(f[1], Int(f[2]))}; }},
-      {"TextMid",
-       [](const CaseFields& f) { return Outputs{TextMid(f[1], Int(f[2]), Int(f[3]))}; }},
+      {"TextMid", [](const CaseFields& f) { return Outputs{TextMid(f[1], Int(f[2]), Int(f[3]))}; }},
       {"TextFind",
        [](const CaseFields& f) {
          return Outputs{Number(TextFind(f[1], f[2], Optional(f[3], 0), Flag(f[4])))};
        }},
       {"TextReplace",
        [](const CaseFields& f) {
-         return Outputs{TextReplace(f[1], f[2], f[3], Optional(f[4], 0), Optional(f[5], -1),
-                                    Flag(f[6]))};
+         return Outputs{
+             TextReplace(f[1], f[2], f[3], Optional(f[4], 0), Optional(f[5], -1), Flag(f[6]))};
        }},
       {"TextSplit",
        [](const CaseFields& f) { return Split(TextSplit(f[1], f[2], Optional(f[3], -1))); }},
