@@ -1,6 +1,6 @@
 // The code-page conversions over arbitrary bytes, read as code page 936, as UTF-8 and as UTF-16:
-// each result equals converting the whole input in one ICU call (the conversions work stretch by
-// stretch), valid code page 936 text survives every round trip, and every input is handed over
+// each result equals converting the whole input in one call (the conversions work stretch by
+// stretch), UTF-8 is read as ICU reads it, valid code page 936 text survives every round trip, and every input is handed over
 // in a heap block of its exact size so that a read past its end is caught.
 // Input: one byte choosing an extra code page, then the bytes.
 #include <unicode/uchar.h>
@@ -13,6 +13,7 @@
 
 #include "fuzz_input.h"
 #include "textcore/codepage.h"
+#include "textcore/codepage_rules.h"
 
 namespace {
 
@@ -85,6 +86,20 @@ std::string WholeEncode(UConverter* converter, std::u16string_view units) {
   ucnv_fromUChars(converter, bytes.data(), size + 1, units.data(),
                   static_cast<int32_t>(units.size()), &error);
   if (U_FAILURE(error)) std::abort();
+  return bytes;
+}
+
+// The whole input through the conversion rules in one call: code page 936 read with its shared
+// pair rule and written with the platform's best fits (never a control byte).
+std::u16string WholeGbkDecode(std::string_view bytes) {
+  std::u16string units;
+  if (!qoravel::codepage_rules::AppendDecoded(bytes, 936, units)) std::abort();
+  return units;
+}
+
+std::string WholeGbkEncode(std::u16string_view units) {
+  std::string bytes;
+  if (!qoravel::codepage_rules::AppendEncoded(units, 936, bytes)) std::abort();
   return bytes;
 }
 
@@ -170,7 +185,7 @@ Text ValidGbk(std::string_view bytes) {
 
 void CheckGbkInput(std::string_view bytes) {
   const auto text = HeapText(bytes);
-  const std::u16string units = WholeDecode(Gbk(), bytes);
+  const std::u16string units = WholeGbkDecode(bytes);
   FUZZ_CHECK(qoravel::GbkToUtf8(*text) == WholeEncode(Utf8(), units));
   const ByteBuffer wide = qoravel::GbkToUtf16(*text);
   FUZZ_CHECK(wide == (bytes.empty() ? ByteBuffer() : LittleEndian(units, true)));
@@ -181,7 +196,7 @@ void CheckGbkInput(std::string_view bytes) {
 void CheckUtf8Input(std::string_view bytes) {
   const auto text = HeapText(bytes);
   const std::u16string units = WholeDecode(Utf8(), bytes);
-  FUZZ_CHECK(qoravel::Utf8ToGbk(*text) == WholeEncode(GbkEncoder(), units));
+  FUZZ_CHECK(qoravel::Utf8ToGbk(*text) == WholeGbkEncode(units));
   FUZZ_CHECK(qoravel::MultiByteToUtf16(*text) ==
              (bytes.empty() ? ByteBuffer() : LittleEndian(units, true)));
 }
@@ -189,7 +204,7 @@ void CheckUtf8Input(std::string_view bytes) {
 void CheckUtf16Input(std::string_view bytes) {
   const ByteBuffer buffer = ExactBuffer(bytes);
   const std::u16string units = UnitsUpToZero(bytes);
-  const Text gbk = BeforeNul(WholeEncode(GbkEncoder(), units));
+  const Text gbk = BeforeNul(WholeGbkEncode(units));
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 936) == gbk);
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 0) == gbk);
   FUZZ_CHECK(qoravel::Utf16ToMultiByte(buffer, 65001) == BeforeNul(WholeEncode(Utf8(), units)));
