@@ -1,7 +1,9 @@
-// FetchUrl: one HTTP or HTTPS GET for the download workers, over libcurl with one process-wide
-// share handle. Any number of threads may fetch at the same time.
+// FetchUrl: one HTTP or HTTPS GET for the download workers: the redirects, credentials, time-outs
+// and completeness of fetch_url.cpp over one platform client per request (fetch_hop.h: libcurl
+// or WinINet). Any number of threads may fetch at the same time.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,13 +15,15 @@ namespace qoravel {
 // Why a fetch did not complete, in kinds a person can be told about.
 enum class FetchFailure {
   kNone,
-  kBadAddress,  // empty, unparsable, or not http/https (a redirect included)
+  kBadAddress,  // empty, unparsable, a control byte, or not http/https (a redirect included)
   kUnresolved,  // the host name is not known
   kRefused,     // nobody answers at that host and port
   kTimedOut,    // no connection, or no byte for a long time
   kCut,         // the connection ended before the whole body
   kStopped,     // the sink, the head callback or the stop check asked to stop
   kTooManyRedirects,
+  kInsecureRedirect,  // an https address sent the download on to a plain http one
+  kNotHttp,           // the server answered something that is no HTTP answer
   kOther,
 };
 
@@ -56,12 +60,17 @@ struct FetchOptions {
   std::function<bool(const FetchAnswer&)> onAnswer{};
   // Asked now and then, also while no byte arrives; true stops the fetch.
   std::function<bool()> stopRequested{};
+  // No byte for this long (no answer, or a body that stopped moving): the fetch is given up.
+  std::chrono::milliseconds stallLimit{60'000};
 };
 
-// GET over HTTP/1.0 with the program's user agent and "Accept: */*": the fragment dropped, user
-// and password taken from the address, redirects followed, https certificates verified, the
-// environment's proxy settings honoured, nothing cached. Only http and https addresses are
-// fetched; an empty or unusable address gives an incomplete result at once.
+// GET over HTTP/1.0 with the program's user agent and "Accept: */*": the fragment dropped; the
+// address's user and password sent as Basic credentials to its own origin only; up to 20
+// redirects followed (301, 302, 303, 307, 308; relative Location values too), never from https
+// to http; https certificates verified; the system's proxy settings honoured; nothing cached.
+// Complete only when the body arrived whole (its stated length, or its end as the client reads
+// it). Only http and https addresses are fetched; an empty or unusable one (a control byte
+// included) gives an incomplete result at once.
 [[nodiscard]] FetchResult FetchUrlTo(const Text& address, const FetchSink& sink,
                                      const FetchOptions& options);
 [[nodiscard]] inline FetchResult FetchUrlTo(const Text& address, const FetchSink& sink,

@@ -15,6 +15,8 @@
 namespace qoravel {
 namespace {
 
+constexpr std::size_t kMaxHeadBytesForTest = 256 * 1024;  // the fetch's bound on a head
+
 using testing::HttpReply;
 using testing::RawHttpServer;
 using testing::RecordedRequest;
@@ -86,8 +88,9 @@ TEST_F(FetchUrlTest, SendsTheDownloadRequestOfTheProgram) {
             "song bytes");
   const RecordedRequest request = LastRequest();
   EXPECT_EQ(PartsOf(request).method, "GET");
-  // Wine's WinINet keeps HTTP/1.1 whatever version the program asks for.
-  EXPECT_EQ(PartsOf(request).version, QORAVEL_WINDOWS ? "HTTP/1.1" : "HTTP/1.0");
+  EXPECT_EQ(PartsOf(request).version, "HTTP/1.0");
+  EXPECT_EQ(request.HeaderBlock().find("Accept: */*"), request.HeaderBlock().rfind("Accept: */*"))
+      << "one Accept line";
   EXPECT_EQ(PartsOf(request).target, "/song?id=3&q=a");
   EXPECT_EQ(HeaderOf(request, "User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   EXPECT_EQ(HeaderOf(request, "Accept"), "*/*");
@@ -180,6 +183,137 @@ TEST_F(FetchUrlTest, ManyWorkersFetchAtOnce) {
   for (auto& worker : workers) worker.join();
   for (int i = 0; i < kWorkers; ++i) {
     EXPECT_EQ(AsString(bodies[i]), i % 2 ? std::string(1 << 20, 'b') : "song bytes") << i;
+  }
+}
+
+// The policy around each request, the same on both platforms' clients: the wire cases below
+// run against the same raw loopback server in both builds.
+class FetchPolicyTest : public ::testing::Test {
+ protected:
+  static FetchResult Fetch(const std::string& address, FetchOptions options = {}) {
+    return FetchUrlTo(
+        address, [](const char*, std::size_t) { return true; }, options);
+  }
+};
+
+TEST_F(FetchPolicyTest, ARedirectLoopEndsAfterTwentyHops) {
+  RawHttpServer server([](const RecordedRequest& request) {
+    const int hop = std::stoi(PartsOf(request).target.substr(6));
+    return ScriptedReply{
+        HttpReply("HTTP/1.1 302 Found", "Location: /loop/" + std::to_string(hop + 1) + "\r\n", "")};
+  });
+  const FetchResult result = Fetch(server.Url("/loop/0"));
+  EXPECT_FALSE(result.complete);
+  EXPECT_EQ(result.failure, FetchFailure::kTooManyRedirects);
+  EXPECT_EQ(server.Requests().size(), 21u);
+}
+
+// Every form of Location is resolved by the fetch itself, and every redirect status is followed.
+TEST_F(FetchPolicyTest, FollowsEveryFormOfLocation) {
+  RawHttpServer server([](const RecordedRequest& request) {
+    const std::string target = PartsOf(request).target;
+    if (target == "/dir/a")
+      return ScriptedReply{HttpReply("HTTP/1.1 301 Moved", "Location: b\r\n", "")};
+    if (target == "/dir/b")
+      return ScriptedReply{HttpReply("HTTP/1.1 303 See Other", "Location: ../c?x\r\n", "")};
+    if (target == "/c?x")
+      return ScriptedReply{HttpReply("HTTP/1.1 307 Temporary", "Location: ?y\r\n", "")};
+    if (target == "/c?y")
+      return ScriptedReply{HttpReply("HTTP/1.1 308 Permanent", "Location: /end\r\n", "")};
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "end")};
+  });
+  const FetchResult result = Fetch(server.Url("/dir/a"));
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(result.status, 200);
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : server.Requests())
+    targets.push_back(PartsOf(request).target);
+  EXPECT_EQ(targets, (std::vector<std::string>{"/dir/a", "/dir/b", "/c?x", "/c?y", "/end"}));
+}
+
+// The address's user and password go to its own origin only, never to the host a redirect names.
+TEST_F(FetchPolicyTest, CredentialsStayWithTheirOrigin) {
+  RawHttpServer other([](const RecordedRequest&) {
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "elsewhere")};
+  });
+  const std::string otherUrl = other.Url("/taken");
+  RawHttpServer origin([&otherUrl](const RecordedRequest& request) {
+    const std::string target = PartsOf(request).target;
+    if (target == "/away")
+      return ScriptedReply{HttpReply("HTTP/1.1 302 Found", "Location: " + otherUrl + "\r\n", "")};
+    if (target == "/here")
+      return ScriptedReply{HttpReply("HTTP/1.1 302 Found", "Location: /song\r\n", "")};
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "song")};
+  });
+  const std::string authority = "http://user:secret@127.0.0.1:" + std::to_string(origin.port());
+  EXPECT_TRUE(Fetch(authority + "/away").complete);
+  EXPECT_TRUE(Fetch(authority + "/here").complete);
+  const std::vector<RecordedRequest> asked = origin.Requests();
+  ASSERT_EQ(asked.size(), 3u);
+  for (const RecordedRequest& request : asked) {
+    EXPECT_EQ(HeaderOf(request, "Authorization"), "Basic dXNlcjpzZWNyZXQ=") << request.head;
+  }
+  ASSERT_EQ(other.Requests().size(), 1u);
+  EXPECT_EQ(HeaderOf(other.Requests()[0], "Authorization"), std::nullopt);
+}
+
+TEST_F(FetchPolicyTest, AnAddressWithAControlByteIsNeverSent) {
+  RawHttpServer server(Answer);
+  for (const std::string tail : {"/song\r\nX-Injected: 1", "/so\x0bng", "/so\x01ng", "/so\x7fng"}) {
+    const FetchResult result = Fetch(server.Url(tail));
+    EXPECT_EQ(result.failure, FetchFailure::kBadAddress) << tail;
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+// No byte for the stall bound, before the head or in the body: the fetch gives up as timed out.
+TEST_F(FetchPolicyTest, ASilentServerTimesOut) {
+  RawHttpServer server([](const RecordedRequest& request) {
+    if (PartsOf(request).target == "/silent")
+      return ScriptedReply{.then = ScriptedReply::Then::kStall};
+    return ScriptedReply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1234567",
+                         .then = ScriptedReply::Then::kStall};
+  });
+  testing::UnansweredPort unanswered;
+  const FetchOptions options{.stallLimit = std::chrono::milliseconds(1500)};
+  for (const std::string& address :
+       {server.Url("/silent"), server.Url("/dripped"),
+        "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/x"}) {
+    const FetchResult result = Fetch(address, options);
+    EXPECT_FALSE(result.complete) << address;
+    EXPECT_EQ(result.failure, FetchFailure::kTimedOut) << address;
+  }
+}
+
+// Answers that are no whole HTTP answer never count as a song.
+TEST_F(FetchPolicyTest, BrokenAnswersAreFailures) {
+  const std::string filler = "X-Filler: " + std::string(1000, 'f') + "\r\n";
+  std::string endless = "HTTP/1.1 200 OK\r\n";
+  while (endless.size() <= kMaxHeadBytesForTest) endless += filler;
+  RawHttpServer server([&endless](const RecordedRequest& request) {
+    const std::string target = PartsOf(request).target;
+    if (target == "/nothing") return ScriptedReply{};
+    if (target == "/hello") return ScriptedReply{"HELLO\r\n\r\n"};
+    if (target == "/head") return ScriptedReply{endless + "\r\nbody"};
+    return ScriptedReply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" +
+                         std::string(100, 'c')};
+  });
+  const struct {
+    const char* target;
+    FetchFailure failure;
+    FetchFailure onWindows;  // where WinINet cannot tell (README, platform differences)
+  } cases[] = {
+      {"/nothing", FetchFailure::kCut, FetchFailure::kCut},
+      {"/hello", FetchFailure::kNotHttp, FetchFailure::kNotHttp},
+      {"/head", FetchFailure::kNotHttp, FetchFailure::kNotHttp},
+      // WinINet decodes chunks itself and ends a body cut inside one as if it were whole.
+      {"/chunk-cut", FetchFailure::kCut, FetchFailure::kNone},
+  };
+  for (const auto& c : cases) {
+    const FetchResult result = Fetch(server.Url(c.target));
+    const FetchFailure expected = QORAVEL_WINDOWS ? c.onWindows : c.failure;
+    EXPECT_EQ(result.complete, expected == FetchFailure::kNone) << c.target;
+    EXPECT_EQ(result.failure, expected) << c.target;
   }
 }
 

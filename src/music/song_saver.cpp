@@ -128,6 +128,10 @@ Text FailureReason(const FetchResult& fetched, const Attempt& attempt) {
       return "已停止"_gbk;
     case FetchFailure::kTooManyRedirects:
       return "重定向次数过多"_gbk;
+    case FetchFailure::kInsecureRedirect:
+      return "拒绝从 https 重定向到 http"_gbk;
+    case FetchFailure::kNotHttp:
+      return "服务器的回答不是 HTTP"_gbk;
     case FetchFailure::kOther:
       break;
   }
