@@ -22,6 +22,7 @@ using Tcp = asio::ip::tcp;
 
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr auto kRequestTime = std::chrono::seconds(30);
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -135,14 +136,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
 struct DemoService::Listener {
   asio::io_context io;
   Tcp::acceptor acceptor{io};
+  asio::steady_timer retry{io};
   std::thread thread;
   int port = 0;
 
   void Accept() {
     acceptor.async_accept([this](beast::error_code error, Tcp::socket socket) {
-      if (error) return;  // the acceptor closed
-      std::make_shared<Connection>(std::move(socket), port)->Run();
-      Accept();
+      if (!acceptor.is_open()) return;  // the service stops
+      if (!error) {
+        std::make_shared<Connection>(std::move(socket), port)->Run();
+        Accept();
+        return;
+      }
+      // Out of descriptors or memory, or a connection reset before it was taken: the service
+      // goes on accepting once that passes, a little later so as not to spin meanwhile.
+      retry.expires_after(kAcceptRetry);
+      retry.async_wait([this](beast::error_code) { Accept(); });
     });
   }
 };

@@ -4,6 +4,16 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "http/http_request.h"
 #include "music/demo_audio.h"
@@ -165,6 +175,37 @@ TEST_F(DemoServiceTest, ServesEachQualityAsAnMp3OfItsOwnSize) {
   }
   EXPECT_EQ(sizes.size(), 4u);
 }
+
+#ifndef _WIN32
+// Connections beyond the process's descriptors fail to be accepted; once they close, the service
+// answers again.
+TEST_F(DemoServiceTest, AnswersAgainAfterRunningOutOfDescriptors) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> clients;
+  for (int i = 0; i < 64; ++i) {
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    if (client < 0) break;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(service_.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(client);
+      break;
+    }
+    clients.push_back(client);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the service meets the limit
+  for (const int client : clients) close(client);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_GT(clients.size(), 20u);
+  EXPECT_EQ(Get(kSearch).status, 200);
+}
+#endif
 
 TEST(DemoServiceStartTest, ABusyPortIsReportedAndAStoppedServiceCanStartAgain) {
   DemoService first, second;
