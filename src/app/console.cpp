@@ -6,6 +6,30 @@
 #include "app/arguments.h"
 
 namespace qoravel {
+namespace {
+
+// The failures a write on standard output meets, in the program's language; the system's own
+// text follows as the detail.
+const char* WriteFailureText(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "磁盘已满";
+    case EDQUOT:
+      return "超出磁盘配额";
+    case EFBIG:
+      return "文件过大";
+    case EPIPE:
+      return "读取的一方已关闭";
+    case EIO:
+      return "输入输出错误";
+    case EBADF:
+      return "标准输出未打开";
+    default:
+      return "写入出错";
+  }
+}
+
+}  // namespace
 
 void PrintLine(std::FILE* stream, const std::string& utf8) {
   std::fputs((utf8 + "\n").c_str(), stream);
@@ -13,9 +37,12 @@ void PrintLine(std::FILE* stream, const std::string& utf8) {
 }
 
 int FinishOutput(int status) {
-  // errno still holds the cause of the write that failed: stdio sets nothing else on success.
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  const std::string why = errno != 0 ? std::string("：") + std::strerror(errno) : std::string();
+  // errno still holds the cause of the write that failed: stdio sets nothing else on success.
+  const int error = errno;
+  const std::string why =
+      error != 0 ? std::string("：") + WriteFailureText(error) + "（" + std::strerror(error) + "）"
+                 : std::string();
   PrintLine(stderr, "qoravel: 无法写入标准输出" + why);
   return status == kExitUsage ? status : kExitFailure;
 }
