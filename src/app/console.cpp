@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/arguments.h"
+#include "app/terminal.h"
 
 namespace qoravel {
 namespace {
@@ -14,8 +15,6 @@ const char* WriteFailureText(int error) {
   switch (error) {
     case ENOSPC:
       return "磁盘已满";
-    case EDQUOT:
-      return "超出磁盘配额";
     case EFBIG:
       return "文件过大";
     case EPIPE:
@@ -31,10 +30,15 @@ const char* WriteFailureText(int error) {
 
 }  // namespace
 
-void PrintLine(std::FILE* stream, const std::string& utf8) {
-  std::fputs((utf8 + "\n").c_str(), stream);
+void PrintText(std::FILE* stream, const std::string& utf8) {
+  // What stdio holds goes first, so that the order stays.
+  std::fflush(stream);
+  const StandardStream which = stream == stdout ? StandardStream::kOutput : StandardStream::kError;
+  if (!WriteToTerminal(which, utf8)) std::fputs(utf8.c_str(), stream);
   std::fflush(stream);
 }
+
+void PrintLine(std::FILE* stream, const std::string& utf8) { PrintText(stream, utf8 + "\n"); }
 
 int FinishOutput(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;

@@ -102,16 +102,15 @@ int PrintUsage() {
   usages.insert(usages.end(), std::begin(kOtherUsages), std::end(kOtherUsages));
   std::vector<HelpRow> examples;
   for (const Command& command : kCommands) examples.push_back({command.example, ""});
-  std::fputs(("用法：\n" + HelpColumns(usages, columns) + "例子：\n" +
-              HelpColumns(examples, columns) + "退出状态：\n" +
-              HelpColumns(kExitStatuses, columns) + "设置文件：" + GbkToUtf8(SettingsPath()) + "\n")
-                 .c_str(),
-             stdout);
+  PrintText(stdout, "用法：\n" + HelpColumns(usages, columns) + "例子：\n" +
+                        HelpColumns(examples, columns) + "退出状态：\n" +
+                        HelpColumns(kExitStatuses, columns) + "设置文件：" +
+                        GbkToUtf8(SettingsPath()) + "\n");
   return kExitSuccess;
 }
 
 int PrintVersion() {
-  std::puts("qoravel " QORAVEL_VERSION);
+  PrintLine(stdout, "qoravel " QORAVEL_VERSION);
   return kExitSuccess;
 }
 

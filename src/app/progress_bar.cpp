@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/console.h"
 #include "app/help_columns.h"
 #include "textcore/byte_size.h"
 
@@ -84,14 +85,17 @@ void ProgressBar::Update(std::int64_t received, std::int64_t total) {
   }
   const double seconds = std::chrono::duration<double>(now - started_).count();
   const std::string line = Line(received, total, received - fetchedFrom_, seconds, columns_());
-  std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-  std::fflush(stderr);
+  // Blanks over the rest of a longer line before: no terminal control sequence is needed.
+  const int cells = DisplayCells(line);
+  PrintText(stderr, "\r" + line + std::string(std::max(drawnCells_ - cells, 0), ' '));
+  drawnCells_ = cells;
 }
 
 void ProgressBar::Break() {
   std::lock_guard lock(mutex_);
-  if (shown_) std::fputs("\n", stderr);
+  if (shown_) PrintText(stderr, "\n");
   shown_ = false;
+  drawnCells_ = 0;
 }
 
 }  // namespace qoravel

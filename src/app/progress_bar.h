@@ -33,6 +33,7 @@ class ProgressBar {
   std::function<int()> columns_;
   std::mutex mutex_;
   bool shown_ = false;
+  int drawnCells_ = 0;            // the width of the line drawn last
   bool begun_ = false;            // an update has come: started_ and fetchedFrom_ are set
   std::int64_t fetchedFrom_ = 0;  // the bytes there at the first update
   std::chrono::steady_clock::time_point started_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
 #include "app/help_columns.h"
 #include "textcore/codepage.h"
 #include "ui/window_layout.h"
@@ -35,23 +36,24 @@ void FitWidths(std::vector<int>& widths, int room) {
   }
 }
 
-void PrintTable(const std::vector<std::vector<std::string>>& table, int columns) {
+std::string TableText(const std::vector<std::vector<std::string>>& table, int columns) {
   std::vector<int> widths(table.front().size(), 0);
   for (const auto& cells : table) {
     for (std::size_t i = 0; i < cells.size(); ++i)
       widths[i] = std::max(widths[i], DisplayCells(cells[i]));
   }
   if (columns > 0) FitWidths(widths, columns - 1);
+  std::string text;
   for (const auto& cells : table) {
-    std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const std::string cell = CutToCells(cells[i], widths[i]);
-      line += (i > 0 ? std::string(kGap, ' ') : "") + cell;
+      text += (i > 0 ? std::string(kGap, ' ') : "") + cell;
       if (i + 1 < cells.size())
-        line += std::string(static_cast<std::size_t>(widths[i] - DisplayCells(cell)), ' ');
+        text += std::string(static_cast<std::size_t>(widths[i] - DisplayCells(cell)), ' ');
     }
-    std::fputs((line + "\n").c_str(), stdout);
+    text += "\n";
   }
+  return text;
 }
 
 // A cell as one tab-separated field: the bytes that would end it or its line are escaped. Works on
@@ -85,6 +87,7 @@ std::string EscapedField(const Text& cell) {
 
 // On a terminal each address shows only whether it exists.
 void PrintRows(MemoryWindow& window, bool terminal, int columns) {
+  std::string text;
   if (terminal) {
     std::vector<std::vector<std::string>> table(
         1, std::vector<std::string>(std::begin(kTableTitles), std::end(kTableTitles)));
@@ -100,16 +103,15 @@ void PrintRows(MemoryWindow& window, bool terminal, int columns) {
       }
       table.push_back(std::move(cells));
     }
-    PrintTable(table, columns);
+    text = TableText(table, columns);
   } else {
     for (int row = 0; row < window.RowCount(); ++row) {
-      std::string line;
       for (int column = 0; column < kColumnCount; ++column)
-        line += (column > 0 ? "\t" : "") + EscapedField(window.GetCellText(row, column));
-      std::fputs((line + "\n").c_str(), stdout);
+        text += (column > 0 ? "\t" : "") + EscapedField(window.GetCellText(row, column));
+      text += "\n";
     }
   }
-  std::fflush(stdout);
+  PrintText(stdout, text);
 }
 
 }  // namespace qoravel
