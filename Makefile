@@ -1,5 +1,5 @@
-# Thin wrapper over CMake. Every target first installs the Debian packages its job needs and are
-# missing (scripts/setup SETUP_GROUPS; the groups of a target reach its prerequisites too).
+# Thin wrapper over CMake. Every target first installs the missing Debian packages of its own job
+# (scripts/setup SETUP_GROUPS; the groups a target names reach its prerequisites too).
 BUILD := build
 SETUP_GROUPS := build
 
