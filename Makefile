@@ -1,12 +1,14 @@
-# Thin wrapper over CMake. Every target installs missing Debian packages first (scripts/setup).
+# Thin wrapper over CMake. Every target first installs the missing Debian packages of its own job
+# (scripts/setup SETUP_GROUPS; the groups a target names reach its prerequisites too).
 BUILD := build
+SETUP_GROUPS := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows test-windows bench-windows screenshot-windows \
+  package test-package windows windows-build test-windows bench-windows screenshot-windows \
   screenshot-windows-download
 
 setup:
-	@scripts/setup
+	@scripts/setup $(SETUP_GROUPS)
 
 configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
@@ -14,20 +16,24 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
-	$(BUILD)/qoravel
+# Only the program and the window library it loads, not the test binaries.
+run: configure
+	@cmake --build $(BUILD) --target qoravel
+	@$(BUILD)/qoravel
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
 
 # The Debian package build/qoravel_VERSION_amd64.deb, and its check: installed into a fresh root,
 # run from there as an ordinary user, its menu entry and metainfo validated.
+package test-package: SETUP_GROUPS := build package
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls qoravel_*_amd64.deb
 
 test-package: package
 	@scripts/test-package $(BUILD)
 
+screenshot screenshot-download: SETUP_GROUPS := build screenshot
 screenshot: build
 	@scripts/screenshot $(BUILD)
 
@@ -37,6 +43,7 @@ screenshot-download: build
 
 # Every benchmark beside its peer, in one table with a CSV and a chart in $(BUILD)/bench/
 # (bench/run). Not part of `make test` or CI: it takes a few minutes and wants a quiet machine.
+bench: SETUP_GROUPS := build bench
 bench: configure
 	@cmake --build $(BUILD) --target benchmarks
 	@bench/run $(BUILD)
@@ -66,6 +73,7 @@ check: setup
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS := 60
 
+fuzz: SETUP_GROUPS := build fuzz
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQORAVEL_FUZZ=ON >/dev/null
@@ -76,13 +84,17 @@ fuzz: setup
 # with MinGW-w64, and their test suites run under Wine (scripts/windows-tests).
 WINDOWS_BUILD := build-windows
 
-windows: setup
+windows screenshot-windows screenshot-windows-download: SETUP_GROUPS := windows
+test-windows: SETUP_GROUPS := windows build
+bench-windows: SETUP_GROUPS := windows build bench
+windows: windows-build
+windows-build: setup
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WINDOWS_BUILD)
 
 # The end-to-end checks run the Windows programs against the Linux program's demo service.
-test-windows: windows configure
+test-windows: windows-build configure
 	@cmake --build $(WINDOWS_BUILD) --target windows_tests
 	@cmake --build $(BUILD) --target qoravel
 	@scripts/windows-tests $(WINDOWS_BUILD) $(BUILD)
@@ -90,16 +102,16 @@ test-windows: windows configure
 # The Windows programs under Wine beside the Linux build: the song pattern over 20,000 records, a
 # 200 MB download and start-up, as ratios in $(BUILD)/bench/report-windows.* (bench/run --windows).
 # Not part of `make test` or CI.
-bench-windows: windows configure
+bench-windows: windows-build configure
 	@cmake --build $(WINDOWS_BUILD) --target benchmarks
 	@cmake --build $(BUILD) --target platform_bench qoravel
 	@scripts/wine-run --timeout 1800 bench/run $(BUILD) --windows $(WINDOWS_BUILD)
 
 # The window of qoravel.exe under Wine after a search, saved as build-windows/screenshot.png.
-screenshot-windows: windows
+screenshot-windows: windows-build
 	@scripts/screenshot-windows $(WINDOWS_BUILD)
 
 # The same window mid-download from a slow service, driven by the keyboard alone, saved as
 # build-windows/screenshot-download.png.
-screenshot-windows-download: windows
+screenshot-windows-download: windows-build
 	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-download.png download

@@ -9,6 +9,11 @@ add_compile_options(-Wno-restrict)
 
 # Boost through a folder that holds only a link to its headers, so that the cross compiler never
 # sees the other Linux headers of /usr/include.
+if(NOT EXISTS /usr/include/boost/regex.hpp OR NOT EXISTS /usr/include/boost/beast.hpp)
+  message(FATAL_ERROR "The Windows build needs the Boost.Regex, Beast and Asio headers in "
+                      "/usr/include/boost, which were not found: install libboost1.81-dev "
+                      "(scripts/setup windows does).")
+endif()
 set(QORAVEL_BOOST_INCLUDE ${CMAKE_BINARY_DIR}/boost-include)
 file(MAKE_DIRECTORY ${QORAVEL_BOOST_INCLUDE})
 file(CREATE_LINK /usr/include/boost ${QORAVEL_BOOST_INCLUDE}/boost SYMBOLIC)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "app/help_columns.h"
 #include "regex/regex_object.h"
 #include "testing/loopback_server.h"
 #include "testing/temp_dir.h"
@@ -98,10 +99,10 @@ Outcome RunQoravel(const std::vector<std::string>& args,
   return outcome;
 }
 
-// Runs the program on a pseudo-terminal, as a person at a terminal would.
-Outcome RunOnTerminal(const std::vector<std::string>& args) {
+// Runs the program on a pseudo-terminal of that width, as a person at a terminal would.
+Outcome RunOnTerminal(const std::vector<std::string>& args, unsigned short columns = 200) {
   int terminal = -1;
-  winsize size{40, 200, 0, 0};
+  winsize size{40, columns, 0, 0};
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
   if (child == 0) Exec(QORAVEL_EXECUTABLE, args, {});
   Outcome outcome;
@@ -201,6 +202,26 @@ TEST(CommandLineDownloadTest, SavesTheRowsQualityIntoTheFolderGiven) {
   EXPECT_GT(song.size(), 50000u);
 }
 
+// The user named the folder: what is missing of it is made, as mkdir -p does; a folder that cannot
+// be made is said with the system's reason.
+TEST(CommandLineDownloadTest, AFolderGivenThatIsMissingIsMade) {
+  TempDir base;
+  const std::filesystem::path folder = base.path() / "新的" / "歌";
+  const Outcome outcome = RunQoravel(
+      {"download", "月光码头", "--row", "1", "--quality", "lq", "--to", folder.string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).back(), "已保存：" + (folder / "白露 - 月光码头.mp3").string());
+  EXPECT_TRUE(std::filesystem::exists(folder / "白露 - 月光码头.mp3"));
+
+  base.WriteFile("文件", "");
+  const std::filesystem::path underAFile = base.path() / "文件" / "歌";
+  const Outcome blocked = RunQoravel(
+      {"download", "月光码头", "--row", "1", "--quality", "lq", "--to", underAFile.string()});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(Lines(blocked.err).back(),
+            "qoravel: 无法创建保存目录 " + underAFile.string() + "（Not a directory）");
+}
+
 TEST(CommandLineDownloadTest, WithoutAFolderUsesTheRememberedOne) {
   TempDir programDir, folder;
   const std::filesystem::path program = programDir.path() / "qoravel";
@@ -228,8 +249,9 @@ TEST(CommandLineDownloadTest, MissingRowsQualitiesAndFailedFetchesExitWithOne) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--row", "2", "--quality", "hq"}, "信息：暂无此音质资源"},
-      {{"--row", "99999999999999999999999", "--quality", "hq"}, "信息：暂无此音质资源"},
+      {{"--row", "2", "--quality", "hq"}, "qoravel: 没有第 2 行：搜索结果只有 1 行"},
+      {{"--row", "99999999999999999999999", "--quality", "hq"},
+       "qoravel: 没有第 99999999999999999999999 行：搜索结果只有 1 行"},
       {{"--row", "1", "--quality", "lq"}, "信息：暂无此音质资源"},
       {{"--row", "1", "--quality", "hq"}, "原因：HTTP 404"},
   };
@@ -345,7 +367,8 @@ TEST(CommandLineSearchTest, AServiceThatCouldNotAnswerSaysWhy) {
 TEST(CommandLineSearchTest, AFailedWriteOnStandardOutputIsAFailure) {
   const Outcome outcome = RunQoravel({"search", "林沐川"}, {}, QORAVEL_EXECUTABLE, "/dev/full");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(Lines(outcome.err).back(), "qoravel: 无法写入标准输出：No space left on device");
+  EXPECT_EQ(Lines(outcome.err).back(),
+            "qoravel: 无法写入标准输出：磁盘已满（No space left on device）");
   EXPECT_EQ(RunQoravel({"--version"}, {}, QORAVEL_EXECUTABLE, "/dev/full").status, 1);
 }
 
@@ -389,10 +412,22 @@ TEST(CommandLineWindowTest, AMissingWindowLibraryIsReportedNotACrash) {
   const std::vector<std::string> lines = Lines(outcome.err);
   ASSERT_EQ(lines.size(), 1u)
       << outcome.err;  // no service is started for a window that cannot open
-  EXPECT_TRUE(Matches(R"(qoravel: the window cannot be opened \(.*libqoravel-qt\.so.*\); )"
-                      R"(use the command line instead: qoravel search KEYWORD)",
+  EXPECT_TRUE(Matches(R"(qoravel: 无法载入窗口库（.*libqoravel-qt\.so.*）；)"
+                      R"(请改用命令行：)" +
+                          program.string() + R"( search 关键词)",
                       lines[0]))
       << lines[0];
+}
+
+// The line points to the program as it was started: from a checkout that is a path, which a
+// bare "qoravel" on PATH would not find.
+TEST(CommandLineWindowTest, WithoutADisplayPointsToTheProgramAsStarted) {
+  const Outcome outcome =
+      RunQoravel({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+  EXPECT_EQ(outcome.status, 255);  // -1, as the window itself ends without a display
+  EXPECT_EQ(outcome.err,
+            "qoravel: 没有可以打开窗口的显示（未设置 DISPLAY）；请改用命令行：" QORAVEL_EXECUTABLE
+            " search 关键词\n");
 }
 
 TEST(CommandLineServeDemoTest, ServesUntilTerminated) {
@@ -444,6 +479,30 @@ TEST(CommandLineTerminalTest, ShowsATableAndAProgressBar) {
       EXPECT_LT(cr - start, 200u * 3) << line;
   }
   EXPECT_NE(download.out.find("信息：下载成功"), std::string::npos);
+}
+
+// On a narrow terminal the song and singer columns give way and their cells end in "…"; the
+// usage text keeps within the width too. Piped, both are as wide as their texts (tests above).
+TEST(CommandLineTerminalTest, TablesAndHelpFitTheTerminal) {
+  const Outcome search = RunOnTerminal({"search", "林沐川"}, 50);
+  EXPECT_EQ(search.status, 0);
+  EXPECT_NE(search.out.find("#  歌曲名称  歌手      时间长度  Flac  SQ  HQ  LQ\r\n"),
+            std::string::npos)
+      << search.out;
+  EXPECT_NE(search.out.find("4  两个人…   林沐川…   04:31     -     有  有  有\r\n"),
+            std::string::npos)
+      << search.out;
+  const Outcome help = RunOnTerminal({"--help"}, 60);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("  qoravel search 关键词"), std::string::npos) << help.out;
+  const std::pair<const Outcome*, int> widths[] = {{&search, 50}, {&help, 60}};
+  for (const auto& [outcome, columns] : widths) {
+    for (std::string line : Lines(outcome->out)) {
+      if (line.starts_with("服务：")) continue;  // a message, not the table
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_LT(DisplayCells(line), columns) << line;
+    }
+  }
 }
 
 }  // namespace

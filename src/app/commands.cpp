@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <limits>
 
 #include "app/console.h"
 #include "app/progress_bar.h"
@@ -53,6 +52,17 @@ int Search(MemoryWindow& window, AppState& state, const Service& service,
   return kExitFailure;
 }
 
+// Makes the folder and those above it that are missing; false after saying why not.
+bool MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return true;
+  const std::u8string name = folder.u8string();
+  PrintLine(stderr, "qoravel: 无法创建保存目录 " + std::string(name.begin(), name.end()) + "（" +
+                        error.message() + "）");
+  return false;
+}
+
 // Waits for the downloads to end; on Ctrl-C stops them (they keep what they can resume) and
 // gives true once they have ended.
 bool WaitOrStop(StopRequests& stop) {
@@ -78,7 +88,7 @@ int RunSearchCommand(const Arguments& arguments) {
   AppState state;
   PrintMessagesOf(window, nullptr);
   const int status = Search(window, state, service, arguments.words[0]);
-  PrintRows(window, IsTerminal(StandardStream::kOutput));
+  PrintRows(window, IsTerminal(StandardStream::kOutput), TerminalColumns(StandardStream::kOutput));
   return status;
 }
 
@@ -99,12 +109,13 @@ int RunDownloadCommand(const Arguments& arguments) {
     return UsageError("--quality 只能是 flac、sq、hq 或 lq，而不是 " + *arguments.quality);
 
   AppState state;
+  std::filesystem::path givenFolder;
   if (arguments.to) {
     // For this run only: nothing is written to the settings file.
     // Through UTF-8 both ways: a narrow path would be the ANSI code page on Windows.
     const std::u8string given(arguments.to->begin(), arguments.to->end());
-    const std::u8string absolute =
-        std::filesystem::absolute(std::filesystem::path(given)).lexically_normal().u8string();
+    givenFolder = std::filesystem::absolute(std::filesystem::path(given)).lexically_normal();
+    const std::u8string absolute = givenFolder.u8string();
     const std::string folder(absolute.begin(), absolute.end());
     const std::optional<Text> gbkFolder = Utf8ToGbkExactly(folder);
     if (!gbkFolder) return UsageError("--to 的文件夹名含有无法表示的字符：" + *arguments.to);
@@ -129,8 +140,14 @@ int RunDownloadCommand(const Arguments& arguments) {
   }
   if (Search(window, state, service, arguments.words[0]) != kExitSuccess) return kExitFailure;
   if (stop.WaitFor(std::chrono::milliseconds(0))) return kExitInterrupted;
-  // A number beyond the list selects no row.
-  window.SelectRow(*row > std::numeric_limits<int>::max() ? -1 : static_cast<int>(*row - 1));
+  if (*row > window.RowCount()) {
+    PrintLine(stderr, "qoravel: 没有第 " + *arguments.row + " 行：搜索结果只有 " +
+                          std::to_string(window.RowCount()) + " 行");
+    return kExitFailure;
+  }
+  // The user named the folder: it is made, with the folders above it, as mkdir -p does.
+  if (arguments.to && !MakeFolder(givenFolder)) return kExitFailure;
+  window.SelectRow(static_cast<int>(*row - 1));
   DownloadProgress progress;
   if (terminal)
     progress = [&bar](std::int64_t received, std::int64_t total) { bar.Update(received, total); };

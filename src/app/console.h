@@ -7,6 +7,10 @@
 
 namespace qoravel {
 
+// Writes the UTF-8 text to stdout or stderr: as UTF-8 bytes into a pipe or a file, in the
+// terminal's own way onto a terminal (see WriteToTerminal); then flushes the stream.
+void PrintText(std::FILE* stream, const std::string& utf8);
+
 // Writes the UTF-8 text and a line end, then flushes the stream.
 void PrintLine(std::FILE* stream, const std::string& utf8);
 

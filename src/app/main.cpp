@@ -12,6 +12,7 @@
 #include "app/help_columns.h"
 #include "app/program.h"
 #include "app/service.h"
+#include "app/terminal.h"
 #include "app/window_front_end.h"
 #include "music/download.h"
 #include "music/search.h"
@@ -24,7 +25,7 @@ namespace {
 
 int RunWindow(const Arguments& arguments, int argc, char** argv) {
   if (!arguments.words.empty()) return UsageError("多余的词：" + arguments.words.front());
-  if (std::optional<int> status = PrepareMainWindow()) return *status;
+  if (std::optional<int> status = PrepareMainWindow(argc > 0 ? argv[0] : "qoravel")) return *status;
   Service service;
   AppState state;
   WindowHandlers handlers;
@@ -93,21 +94,23 @@ const HelpRow kExitStatuses[] = {
 };
 
 int PrintUsage() {
+  // Fitted to a terminal; a pipe gets the same text at any width.
+  const int columns =
+      IsTerminal(StandardStream::kOutput) ? TerminalColumns(StandardStream::kOutput) : 0;
   std::vector<HelpRow> usages;
   for (const Command& command : kCommands) usages.push_back({command.usage, command.description});
   usages.insert(usages.end(), std::begin(kOtherUsages), std::end(kOtherUsages));
   std::vector<HelpRow> examples;
   for (const Command& command : kCommands) examples.push_back({command.example, ""});
-  std::fputs(
-      ("用法：\n" + HelpColumns(usages) + "例子：\n" + HelpColumns(examples) + "退出状态：\n" +
-       HelpColumns(kExitStatuses) + "设置文件：" + GbkToUtf8(SettingsPath()) + "\n")
-          .c_str(),
-      stdout);
+  PrintText(stdout, "用法：\n" + HelpColumns(usages, columns) + "例子：\n" +
+                        HelpColumns(examples, columns) + "退出状态：\n" +
+                        HelpColumns(kExitStatuses, columns) + "设置文件：" +
+                        GbkToUtf8(SettingsPath()) + "\n");
   return kExitSuccess;
 }
 
 int PrintVersion() {
-  std::puts("qoravel " QORAVEL_VERSION);
+  PrintLine(stdout, "qoravel " QORAVEL_VERSION);
   return kExitSuccess;
 }
 

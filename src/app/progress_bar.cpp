@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/console.h"
 #include "app/help_columns.h"
 #include "textcore/byte_size.h"
 
@@ -11,9 +12,11 @@ namespace qoravel {
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval{100};
-// Below this many columns a bar would be too short to read: the figures alone are shown.
-constexpr int kColumnsForBar = 40;
+// The room the bar leaves for its figures, so that it keeps its width while they change: the
+// widest they grow to (sizes up to 1023.9 of a unit, up to 99 hours left).
+constexpr char kWidestFigures[] = "100%  1023.9 MiB / 1023.9 MiB  1023.9 MiB/s  剩余 99:59:59";
 constexpr int kBarBrackets = 2;
+// A shorter bar would be too short to read: the figures alone are shown.
 constexpr int kShortestBar = 10;
 
 std::string Duration(double seconds) {
@@ -28,27 +31,23 @@ std::string Duration(double seconds) {
   return text;
 }
 
-// Cut to at most `cells` display cells, on a character boundary.
-std::string FitTo(const std::string& utf8, int cells) {
-  std::string fitted;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    const std::string next = utf8.substr(i, length);
-    if (DisplayCells(fitted) + DisplayCells(next) > cells) break;
-    fitted += next;
-    i += length;
+// The figures in their order, as many as fit in `room` cells; the first one cut if it must be.
+std::string FitFigures(const std::vector<std::string>& figures, int room) {
+  std::string line = FitToCells(figures.front(), room);
+  for (std::size_t i = 1; i < figures.size(); ++i) {
+    if (DisplayCells(line) + 2 + DisplayCells(figures[i]) > room) break;
+    line += "  " + figures[i];
   }
-  return fitted;
+  return line;
 }
 
 }  // namespace
 
 ProgressBar::ProgressBar(std::function<int()> columns) : columns_(std::move(columns)) {}
 
-std::string ProgressBar::Line(std::int64_t received, std::int64_t total, double seconds,
-                              int columns) {
-  const double rate = seconds > 0 ? static_cast<double>(received) / seconds : 0;
+std::string ProgressBar::Line(std::int64_t received, std::int64_t total, std::int64_t fetched,
+                              double seconds, int columns) {
+  const double rate = seconds > 0 && fetched > 0 ? static_cast<double>(fetched) / seconds : 0;
   // The figures in the order they are given up when the line is too narrow for all of them.
   std::vector<std::string> figures;
   int percent = -1;
@@ -63,19 +62,13 @@ std::string ProgressBar::Line(std::int64_t received, std::int64_t total, double 
   if (total > 0 && rate > 0 && received < total)
     figures.push_back("剩余 " + Duration(static_cast<double>(total - received) / rate));
   const int room = std::max(columns - 1, 0);
-  std::string all = figures.front();
-  for (std::size_t i = 1; i < figures.size(); ++i) all += "  " + figures[i];
-  const int barWidth = room - DisplayCells(all) - kBarBrackets - 1;
-  if (percent >= 0 && columns >= kColumnsForBar && barWidth >= kShortestBar) {
-    const int filled = barWidth * percent / 100;
-    return "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] " + all;
-  }
-  std::string line = FitTo(figures.front(), room);
-  for (std::size_t i = 1; i < figures.size(); ++i) {
-    if (DisplayCells(line) + 2 + DisplayCells(figures[i]) > room) break;
-    line += "  " + figures[i];
-  }
-  return line;
+  // Depends on the width alone, so that a download shows its bar from start to end or never.
+  const int barWidth = room - DisplayCells(kWidestFigures) - kBarBrackets - 1;
+  if (percent < 0 || barWidth < kShortestBar) return FitFigures(figures, room);
+  const int filled = barWidth * percent / 100;
+  const std::string bar =
+      "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] ";
+  return bar + FitFigures(figures, room - DisplayCells(bar));
 }
 
 void ProgressBar::Update(std::int64_t received, std::int64_t total) {
@@ -84,16 +77,25 @@ void ProgressBar::Update(std::int64_t received, std::int64_t total) {
   if (shown_ && now - lastDrawn_ < kRedrawInterval && received != total) return;
   lastDrawn_ = now;
   shown_ = true;
+  // A resumed download starts with the bytes already on disk, and a refused resume starts over.
+  if (!begun_ || received < fetchedFrom_) {
+    begun_ = true;
+    fetchedFrom_ = received;
+    started_ = now;
+  }
   const double seconds = std::chrono::duration<double>(now - started_).count();
-  const std::string line = Line(received, total, seconds, columns_());
-  std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-  std::fflush(stderr);
+  const std::string line = Line(received, total, received - fetchedFrom_, seconds, columns_());
+  // Blanks over the rest of a longer line before: no terminal control sequence is needed.
+  const int cells = DisplayCells(line);
+  PrintText(stderr, "\r" + line + std::string(std::max(drawnCells_ - cells, 0), ' '));
+  drawnCells_ = cells;
 }
 
 void ProgressBar::Break() {
   std::lock_guard lock(mutex_);
-  if (shown_) std::fputs("\n", stderr);
+  if (shown_) PrintText(stderr, "\n");
   shown_ = false;
+  drawnCells_ = 0;
 }
 
 }  // namespace qoravel

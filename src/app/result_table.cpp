@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/console.h"
+#include "app/help_columns.h"
 #include "textcore/codepage.h"
 #include "ui/window_layout.h"
 
@@ -14,12 +17,43 @@ namespace {
 // Titles of the terminal table; the four qualities are named as --quality names them.
 constexpr const char* kTableTitles[] = {"#",    "歌曲名称", "歌手", "时间长度",
                                         "Flac", "SQ",       "HQ",   "LQ"};
+// The table's columns that give way on a narrow terminal (the song and the singer), and how far.
+constexpr int kSongColumn = 1;
+constexpr int kSingerColumn = 2;
+constexpr int kNarrowestCut = 8;
+constexpr int kGap = 2;
 
-// Columns a code page 936 text takes on a terminal: two for each two-byte character.
-int DisplayWidth(const Text& text) { return static_cast<int>(text.size()); }
+// Narrows the song and singer columns, the wider first, until the table fits `room` cells.
+void FitWidths(std::vector<int>& widths, int room) {
+  int total = kGap * (static_cast<int>(widths.size()) - 1);
+  for (int width : widths) total += width;
+  while (total > room) {
+    int& wider =
+        widths[kSongColumn] >= widths[kSingerColumn] ? widths[kSongColumn] : widths[kSingerColumn];
+    if (wider <= kNarrowestCut) return;
+    --wider;
+    --total;
+  }
+}
 
-Text PadRight(const Text& text, int width) {
-  return text + Text(static_cast<std::size_t>(std::max(0, width - DisplayWidth(text))), ' ');
+std::string TableText(const std::vector<std::vector<std::string>>& table, int columns) {
+  std::vector<int> widths(table.front().size(), 0);
+  for (const auto& cells : table) {
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      widths[i] = std::max(widths[i], DisplayCells(cells[i]));
+  }
+  if (columns > 0) FitWidths(widths, columns - 1);
+  std::string text;
+  for (const auto& cells : table) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::string cell = CutToCells(cells[i], widths[i]);
+      text += (i > 0 ? std::string(kGap, ' ') : "") + cell;
+      if (i + 1 < cells.size())
+        text += std::string(static_cast<std::size_t>(widths[i] - DisplayCells(cell)), ' ');
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 // A cell as one tab-separated field: the bytes that would end it or its line are escaped. Works on
@@ -52,41 +86,32 @@ std::string EscapedField(const Text& cell) {
 }  // namespace
 
 // On a terminal each address shows only whether it exists.
-void PrintRows(MemoryWindow& window, bool terminal) {
-  std::vector<std::vector<Text>> table;
+void PrintRows(MemoryWindow& window, bool terminal, int columns) {
+  std::string text;
   if (terminal) {
-    table.emplace_back();
-    for (const char* title : kTableTitles) table.back().push_back(Utf8ToGbk(title));
-  }
-  for (int row = 0; row < window.RowCount(); ++row) {
-    std::vector<Text> cells;
-    if (terminal) cells.push_back(std::to_string(row + 1));
-    for (int column = 0; column < kColumnCount; ++column) {
-      Text cell = window.GetCellText(row, column);
-      if (terminal && column >= kFirstQualityColumn) cell = cell.empty() ? "-" : "有"_gbk;
-      cells.push_back(cell);
-    }
-    table.push_back(std::move(cells));
-  }
-  std::vector<int> widths(table.empty() ? 0 : table.front().size(), 0);
-  for (const auto& cells : table) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
-    }
-  }
-  for (const auto& cells : table) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (!terminal) {
-        line += (i > 0 ? "\t" : "") + EscapedField(cells[i]);
-      } else {
-        line += GbkToUtf8((i > 0 ? "  " : "") +
-                          (i + 1 < cells.size() ? PadRight(cells[i], widths[i]) : cells[i]));
+    std::vector<std::vector<std::string>> table(
+        1, std::vector<std::string>(std::begin(kTableTitles), std::end(kTableTitles)));
+    for (int row = 0; row < window.RowCount(); ++row) {
+      std::vector<std::string> cells{std::to_string(row + 1)};
+      for (int column = 0; column < kColumnCount; ++column) {
+        const Text cell = window.GetCellText(row, column);
+        if (column < kFirstQualityColumn) {
+          cells.push_back(GbkToUtf8(cell));
+        } else {
+          cells.push_back(cell.empty() ? "-" : "有");
+        }
       }
+      table.push_back(std::move(cells));
     }
-    std::fputs((line + "\n").c_str(), stdout);
+    text = TableText(table, columns);
+  } else {
+    for (int row = 0; row < window.RowCount(); ++row) {
+      for (int column = 0; column < kColumnCount; ++column)
+        text += (column > 0 ? "\t" : "") + EscapedField(window.GetCellText(row, column));
+      text += "\n";
+    }
   }
-  std::fflush(stdout);
+  PrintText(stdout, text);
 }
 
 }  // namespace qoravel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 namespace qoravel {
 
@@ -12,6 +13,11 @@ enum class StandardStream { kOutput, kError };
 
 // Columns of the terminal the stream is; 0 when it is none or cannot tell.
 [[nodiscard]] int TerminalColumns(StandardStream stream);
+
+// Writes the UTF-8 text to the stream in the terminal's own way when the terminal needs one (a
+// Windows console takes UTF-16 through WriteConsoleW) and gives true; false when the stream's
+// bytes are to be written as they are (a pipe, a file, a terminal that reads UTF-8).
+[[nodiscard]] bool WriteToTerminal(StandardStream stream, std::string_view utf8);
 
 // Ctrl-C and a request to stop (SIGINT, SIGTERM), held back from every thread started after
 // Hold() so that Wait() alone receives them.

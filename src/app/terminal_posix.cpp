@@ -28,6 +28,9 @@ int TerminalColumns(StandardStream stream) {
   return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
+// A POSIX terminal reads the UTF-8 bytes themselves.
+bool WriteToTerminal(StandardStream, std::string_view) { return false; }
+
 void StopRequests::Hold() {
   // Threads inherit the mask, so the signals reach only the wait below.
   const sigset_t signals = StopSignals();

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "app/terminal.h"
 
 namespace qoravel {
@@ -60,6 +62,24 @@ int TerminalColumns(StandardStream stream) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!IsTerminal(stream) || !::GetConsoleScreenBufferInfo(StreamHandle(stream), &info)) return 0;
   return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// The C runtime would hand a console the UTF-8 bytes one by one, each shown as U+FFFD.
+bool WriteToTerminal(StandardStream stream, std::string_view utf8) {
+  if (!IsTerminal(stream)) return false;
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size)));
+  DWORD written = 0;
+  for (std::size_t done = 0; done < wide.size(); done += written) {
+    if (!::WriteConsoleW(StreamHandle(stream), wide.data() + done,
+                         static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+        written == 0) {
+      break;
+    }
+  }
+  return true;
 }
 
 void StopRequests::Hold() {

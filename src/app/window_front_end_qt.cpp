@@ -24,9 +24,9 @@ std::string LibraryPath() {
   return path + kLibraryName;
 }
 
-int ReportUnloadable(const char* reason) {
-  std::fprintf(stderr, "qoravel: the window cannot be opened (%s); %s\n", reason,
-               kUseTheCommandLine);
+int ReportUnloadable(const char* startedAs, const char* reason) {
+  std::fprintf(stderr, "qoravel: 无法载入窗口库（%s）；%s\n", reason,
+               UseTheCommandLine(startedAs).c_str());
   return kExitFailure;
 }
 
@@ -35,15 +35,15 @@ OpenWindowFunction openWindow = nullptr;
 
 }  // namespace
 
-std::optional<int> PrepareMainWindow() {
+std::optional<int> PrepareMainWindow(const char* startedAs) {
   if (!HasDisplay()) {
-    ReportNoDisplay();
+    ReportNoDisplay(startedAs);
     return kExitNoDisplay;
   }
   void* library = ::dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return ReportUnloadable(::dlerror());
+  if (library == nullptr) return ReportUnloadable(startedAs, ::dlerror());
   openWindow = reinterpret_cast<OpenWindowFunction>(::dlsym(library, kOpenWindowSymbol));
-  if (openWindow == nullptr) return ReportUnloadable(::dlerror());
+  if (openWindow == nullptr) return ReportUnloadable(startedAs, ::dlerror());
   return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 
 namespace qoravel {
 
-std::optional<int> PrepareMainWindow() { return std::nullopt; }
+std::optional<int> PrepareMainWindow(const char*) { return std::nullopt; }
 
 int OpenMainWindow(int, char**, AppState& state, const WindowHandlers& handlers) {
   return RunMainWindow(state, handlers);

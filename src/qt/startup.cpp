@@ -17,6 +17,12 @@ namespace {
 
 // Qt ends the process inside QApplication's constructor when the display cannot be reached.
 // While the application is set up its messages are held back, and a fatal one becomes one line.
+// argv[0], for the line that points to the command line.
+std::string& StartedAs() {
+  static std::string startedAs = "qoravel";
+  return startedAs;
+}
+
 std::vector<QString>& HeldMessages() {
   static std::vector<QString> messages;
   return messages;
@@ -25,8 +31,8 @@ std::vector<QString>& HeldMessages() {
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "qoravel: the window cannot be opened (no connection to display %s); %s\n",
-                 display ? display : "", kUseTheCommandLine);
+    std::fprintf(stderr, "qoravel: 无法打开窗口（无法连接显示 %s）；%s\n", display ? display : "",
+                 UseTheCommandLine(StartedAs()).c_str());
     std::fflush(stderr);
     std::_Exit(255);  // exit code -1
   }
@@ -48,9 +54,10 @@ void ReleaseHeldMessages(QtMessageHandler previous) {
 }  // namespace
 
 int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& handlers) {
+  if (argc > 0) StartedAs() = argv[0];
   EnterProgramDirectory();
   if (!HasDisplay()) {
-    ReportNoDisplay();
+    ReportNoDisplay(StartedAs());
     return -1;
   }
 

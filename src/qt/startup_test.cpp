@@ -111,9 +111,9 @@ TEST(StartupTest, WithoutADisplayOneLinePointsToTheCommandLine) {
   });
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.errorOutput,
-            "qoravel: no display to open the window on (DISPLAY is not set); use the command "
-            "line instead: qoravel search KEYWORD\n");
+  EXPECT_EQ(
+      result.errorOutput,
+      "qoravel: 没有可以打开窗口的显示（未设置 DISPLAY）；请改用命令行：qoravel search 关键词\n");
 }
 
 TEST(StartupTest, UnreachableDisplayEndsWithOneLineAndMinusOne) {
@@ -131,8 +131,7 @@ TEST(StartupTest, UnreachableDisplayEndsWithOneLineAndMinusOne) {
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.errorOutput,
-            "qoravel: the window cannot be opened (no connection to display :87); use the "
-            "command line instead: qoravel search KEYWORD\n");
+            "qoravel: 无法打开窗口（无法连接显示 :87）；请改用命令行：qoravel search 关键词\n");
 }
 
 // What the child of the next test saw, written to a file the parent reads.

@@ -24,9 +24,9 @@ void EnterProgramDirectory() {
   }
 }
 
-void ReportNoDisplay() {
-  std::fprintf(stderr, "qoravel: no display to open the window on (DISPLAY is not set); %s\n",
-               kUseTheCommandLine);
+void ReportNoDisplay(std::string_view startedAs) {
+  std::fprintf(stderr, "qoravel: 没有可以打开窗口的显示（未设置 DISPLAY）；%s\n",
+               UseTheCommandLine(startedAs).c_str());
 }
 
 bool HasDisplay() {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "console_support.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 
@@ -35,63 +36,6 @@ constexpr DWORD kRunMilliseconds = 60'000;  // bounds each run of the program
 const std::string kSongFile = "林沐川 - 北岸的灯.mp3";
 const std::string kInterrupted =
     "qoravel: 下载已中断，已下载的部分已保留：再次运行同一命令即可续传";
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-// A console of the test's own, in place of whatever it was started with (under Wine from a
-// shell: a console without a window, which carries no control events). Standard handles stay
-// as they were, so that the test's output goes where it went.
-class OwnConsole {
- public:
-  OwnConsole() {
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    ::FreeConsole();
-    ready_ = ::AllocConsole() != 0;
-    ::SetStdHandle(STD_OUTPUT_HANDLE, output);
-    ::SetStdHandle(STD_ERROR_HANDLE, error);
-  }
-  ~OwnConsole() { ::SetConsoleCtrlHandler(nullptr, FALSE); }
-  OwnConsole(const OwnConsole&) = delete;
-  OwnConsole& operator=(const OwnConsole&) = delete;
-  bool ready() const { return ready_; }
-
-  // Ctrl-C to every process of the console's process group, as the typed keys send it. This
-  // process ignores Ctrl-C from now on: not earlier, since a child inherits that.
-  static bool SendCtrlC() {
-    ::SetConsoleCtrlHandler(nullptr, TRUE);
-    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
-  }
-
- private:
-  bool ready_ = false;
-};
-
-std::wstring Wide(const std::string& utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    wide.data(), static_cast<int>(wide.size())));
-  return wide;
-}
-
-// qoravel.com beside the tests folder this program runs from.
-fs::path ConsoleProgram() {
-  wchar_t self[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(self).parent_path().parent_path() / "qoravel.com";
-}
 
 // One run of `qoravel.com download` on the test's console, its output and errors into a file.
 class Download {
