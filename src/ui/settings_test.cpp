@@ -21,6 +21,9 @@ struct ReadCase {
   Text expected;
 };
 
+// A case prints as its name, so that test names stay the same from build to build.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadSettingTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadSettingTest, ReadsSectionAKeyA) {
@@ -117,6 +120,8 @@ struct WriteCase {
   Text value;
   std::string after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteSettingTest : public ::testing::TestWithParam<WriteCase> {};
 
