@@ -98,13 +98,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     const std::size_t blank = line.find(' ');
     if (blank != std::string_view::npos) answer.status = HeaderNumber(line.substr(blank + 1, 3));
   } else if (auto length = HeaderValue(line, "content-length")) {
-    answer.length = HeaderNumber(*length);
+    ReadContentLength(*length, answer);
   } else if (auto range = HeaderValue(line, "content-range")) {
     ReadContentRange(*range, answer);
   } else if (auto etag = HeaderValue(line, "etag")) {
     answer.etag = Text(*etag);
   } else if (auto modified = HeaderValue(line, "last-modified")) {
     answer.lastModified = Text(*modified);
+  } else if (auto date = HeaderValue(line, "date")) {
+    answer.date = Text(*date);
   }
   return size * count;
 }

@@ -95,10 +95,11 @@ FetchAnswer AnswerOf(HINTERNET request) {
                      nullptr)) {
     answer.status = static_cast<long>(status);
   }
-  answer.length = HeaderNumber(QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH));
+  ReadContentLength(QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH), answer);
   ReadContentRange(QueryHeader(request, HTTP_QUERY_CONTENT_RANGE), answer);
   answer.etag = QueryHeader(request, HTTP_QUERY_ETAG);
   answer.lastModified = QueryHeader(request, HTTP_QUERY_LAST_MODIFIED);
+  answer.date = QueryHeader(request, HTTP_QUERY_DATE);
   return answer;
 }
 

@@ -236,10 +236,24 @@ TEST_F(DownloadHostileTest, AnySongIsSavedAsOneFileInsideTheSaveFolder) {
        "林沐川 - ＼u0000.mp3"},
       {"control characters", "林沐川", "\x01\x1b[31m\x7f", "林沐川 -   [31m .mp3"},
       {"a name of exactly 255 bytes", "林沐川", fits, "林沐川 - " + fits + ".mp3"},
-      {"a name of 256 bytes", "林沐川", fits + "n", "林沐川 - " + fits + ".mp3"},
-      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'), "林沐川 - " + fits + ".mp3"},
+      // Longer names keep " - " and the start of the song, and a tag of the whole singer and
+      // song keeps rows that differ only past the cut apart.
+      {"a name of 256 bytes", "林沐川", fits + "n",
+       "林沐川 - " + std::string(230, 'n') + "~18c9eebe.mp3"},
+      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'),
+       "林沐川 - " + std::string(230, 'n') + "~3a4aa486.mp3"},
       {"a name of 100 Chinese characters", "林沐川", Repeated("歌", 100),
-       "林沐川 - " + Repeated("歌", 79) + ".mp3"},
+       "林沐川 - " + Repeated("歌", 76) + "~8073a01e.mp3"},
+      {"a singer of 300 bytes", std::string(300, 'a'), "北岸的灯",
+       std::string(227, 'a') + " - 北岸的灯~63af07a1.mp3"},
+      {"another song of that singer", std::string(300, 'a'), "南岸的灯",
+       std::string(227, 'a') + " - 南岸的灯~faf453c2.mp3"},
+      // Windows takes the part before the first dot for a device: the same name on both.
+      {"a Windows device name before the first dot", "con.mp3", "北岸的灯",
+       "ｃon.mp3 - 北岸的灯.mp3"},
+      {"a Windows port name before the first dot", "COM1.", "北岸的灯", "ＣOM1. - 北岸的灯.mp3"},
+      {"a device name alone is no device once the song follows", "NUL", "北岸的灯",
+       "NUL - 北岸的灯.mp3"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
