@@ -42,10 +42,14 @@ const char* FullWidthFor(char c) {
   }
 }
 
-// Whether a two-byte character starts at i: its trail byte may be "\" or "|".
+// Whether a two-byte character starts at i: its trail byte may be "\" or "|". A lead byte
+// before anything else (a "/" or a control character) stands alone, so that what follows it is
+// made safe like any other character.
 bool TwoByteAt(const Text& text, std::size_t i) {
-  const auto byte = static_cast<unsigned char>(text[i]);
-  return byte >= kFirstLeadByte && byte != 0xff && i + 1 < text.size();
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < kFirstLeadByte || lead == 0xff || i + 1 >= text.size()) return false;
+  const auto trail = static_cast<unsigned char>(text[i + 1]);
+  return (trail >= 0x40 && trail <= 0x7e) || (trail >= 0x80 && trail <= 0xfe);
 }
 
 Text Safe(const Text& piece) {
