@@ -12,9 +12,11 @@
 
 namespace {
 
-// Digits alone, without sign or blank, that fit in 63 bits.
+// Digits alone (leading zeros allowed), without sign or blank, that fit in 63 bits.
 std::optional<std::int64_t> Number(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
+  if (text.empty()) return std::nullopt;
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  if (text.size() > 19) return std::nullopt;
   unsigned long long value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr std::array<const char*, 4> kExtensions = {".mp3", ".flac", ".ogg", ".m4a"};
   fuzz::FuzzInput input(data, size);
   const Text extension = kExtensions[input.Byte() % kExtensions.size()];
-  const Text singer = input.NextText();
-  const Text song = input.NextText();
+  // Longer pieces than twice the longest name only repeat what these show.
+  constexpr std::size_t kLongestPiece = 2 * kLongestFileName + 16;
+  const Text singer = input.NextText().substr(0, kLongestPiece);
+  const Text song = input.NextText().substr(0, kLongestPiece);
   const Text folder = "/m";
   const Text path = SongFileName(folder, singer, song, extension);
   FUZZ_CHECK(path.size() > folder.size() + 1 && path.starts_with(folder + kPathSeparator));
@@ -48,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::string_view(R"(\/:*?"<>|)").find(c) == std::string_view::npos);
   }
   FUZZ_CHECK(!WindowsDevice(utf8));
-  // " - " follows the singer's part, and some of the song follows it.
+  // Whole when it fits (a device name's full-width letter adds up to 2 units); else " - "
+  // follows the singer's part, some of the song follows it, and the tag ends it.
   const Text stem = SongFileStem(singer, song);
-  if (FileNameUnits(stem + extension) <= kLongestFileName) {
-    FUZZ_CHECK(name.size() >= stem.size() + extension.size());
-  } else {
+  const bool whole = name.size() >= stem.size() + extension.size();
+  if (FileNameUnits(stem + extension) + 2 <= kLongestFileName) FUZZ_CHECK(whole);
+  if (!whole) {
     const std::size_t joint = name.find(" - ");
     FUZZ_CHECK(joint != Text::npos);
     const std::size_t tag = name.size() - extension.size() - 9;

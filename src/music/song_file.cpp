@@ -43,8 +43,7 @@ const char* FullWidthFor(char c) {
 }
 
 // Whether a two-byte character starts at i: its trail byte may be "\" or "|". A lead byte
-// before anything else (a "/" or a control character) stands alone, so that what follows it is
-// made safe like any other character.
+// before anything else (a "/" or a control character) is no character's start.
 bool TwoByteAt(const Text& text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   if (lead < kFirstLeadByte || lead == 0xff || i + 1 >= text.size()) return false;
@@ -59,6 +58,10 @@ Text Safe(const Text& piece) {
     if (TwoByteAt(piece, i)) {
       name.append(piece, i, 2);
       ++i;
+    } else if (byte >= kFirstLeadByte && byte != 0xff) {
+      // A lead byte without its trail would take the next byte as one, and a character's "\"
+      // or "|" trail byte after it could then stand alone: it becomes what cannot be shown.
+      name += Utf8ToGbk("？");
     } else if (byte <= kLastControl || byte == kDelete) {
       name += ' ';
     } else if (const char* wide = FullWidthFor(piece[i])) {

@@ -9,8 +9,9 @@
 namespace qoravel {
 
 // "singer - song name" with each character no file name may hold made safe: each of
-// \ / : * ? " < > | becomes its full-width form and each control character a blank, so that the
-// name never holds a separator and never leads out of the save folder. What names one row's file
+// \ / : * ? " < > | becomes its full-width form, each control character a blank and a lead byte
+// without its trail byte "？", so that the name never holds a separator and never leads out of
+// the save folder. What names one row's file
 // (and its partial file's key), before any shortening.
 Text SongFileStem(const Text& singer, const Text& songName);
 

@@ -24,6 +24,9 @@ TEST(SongFileStemTest, ReplacesWhatNoFileNameMayHoldByItsFullWidthForm) {
       {"", "", " - "},
       // Two-byte characters whose trail byte is "\" (0x5c) or "|" (0x7c) stay whole.
       {"\xd5\x5c", "\xb0\x7c", "\xd5\x5c - \xb0\x7c"},
+      // A lead byte without its trail would pair with the next byte and could leave a later
+      // character's "\" trail byte standing alone as a separator.
+      {"\xd5?\xb8\x5c", "\x81", "\xa3\xbf\xa3\xbf\xb8\x5c - \xa3\xbf"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SongFileStem(c.singer, c.song), c.expected) << GbkToUtf8(c.expected);

@@ -1,10 +1,13 @@
 // The file operations on the wide (UTF-16) Win32 file functions; paths arrive in code page 936.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -203,15 +206,57 @@ bool FolderExists(const Text& path) { return !path.empty() && IsFolder(WidePath(
 
 namespace {
 
-// The identity and kind of the file a handle stands for, or nothing when it is no plain file with
-// a single name: a folder, a reparse point (link or junction), a device or a pipe.
+// Owns one token handle, or a security descriptor the system allocated.
+struct TokenCloser {
+  void operator()(HANDLE token) const { CloseHandle(token); }
+};
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+// One piece of the process token's information (TOKEN_USER or TOKEN_OWNER), or nothing.
+std::unique_ptr<char[]> TokenInformation(TOKEN_INFORMATION_CLASS kind) {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return nullptr;
+  const std::unique_ptr<void, TokenCloser> token(opened);
+  DWORD size = 0;
+  GetTokenInformation(opened, kind, nullptr, 0, &size);
+  if (size == 0) return nullptr;
+  auto information = std::make_unique<char[]>(size);
+  if (!GetTokenInformation(opened, kind, information.get(), size, &size)) return nullptr;
+  return information;
+}
+
+// Whether the file's owner is this process's user, or the owner it gives the files it creates
+// (the Administrators group for an elevated process). A volume that keeps no owners (FAT) has
+// none to compare.
+bool OwnedByThisUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return true;
+  }
+  const std::unique_ptr<void, LocalFreer> held(descriptor);
+  if (owner == nullptr) return true;
+  const std::unique_ptr<char[]> user = TokenInformation(TokenUser);
+  const std::unique_ptr<char[]> creator = TokenInformation(TokenOwner);
+  return (user && EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid)) ||
+         (creator && EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(creator.get())->Owner));
+}
+
+// The identity and kind of the file a handle stands for, or nothing when it is no plain file of
+// this user's with a single name: a folder, a reparse point (link or junction), a device, a pipe,
+// or another user's file. The handle needs READ_CONTROL.
 std::optional<BY_HANDLE_FILE_INFORMATION> PlainFileInformation(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
     return std::nullopt;
   const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  if ((information.dwFileAttributes & notPlain) != 0 || information.nNumberOfLinks != 1)
+  if ((information.dwFileAttributes & notPlain) != 0 || information.nNumberOfLinks != 1 ||
+      !OwnedByThisUser(file)) {
     return std::nullopt;
+  }
   return information;
 }
 
@@ -259,10 +304,12 @@ OwnOpen OwnFile::Open(const Text& path, OwnCreate create, bool /*ownerOnly*/) {
   const DWORD disposition = create == OwnCreate::kMayCreate    ? OPEN_ALWAYS
                             : create == OwnCreate::kMustCreate ? CREATE_NEW
                                                                : OPEN_EXISTING;
-  // No sharing: a second download of the same song gets a sharing violation at once and waits
-  // for nobody. A reparse point under the name is opened itself, never followed.
+  // Shared for renaming only: a second download of the same song gets a sharing violation at
+  // once and waits for nobody, and the file can take its final name while it is held. A reparse
+  // point under the name is opened itself, never followed.
   const HANDLE opened =
-      CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+      CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | DELETE,
+                  FILE_SHARE_DELETE, nullptr, disposition,
                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
   handle_->file.Reset(opened);
@@ -319,7 +366,7 @@ bool OwnFile::Close() { return handle_->file.Close(); }
 
 std::optional<OwnFileFacts> OwnPlainFileAt(const Text& path) {
   const FileHandle file(
-      CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+      CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return std::nullopt;

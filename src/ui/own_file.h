@@ -38,7 +38,8 @@ enum class OwnCreate {
   kMustExist,   // opens it only when it exists
 };
 
-// One plain file of this user's, open for reading and appending by this writer alone. Opening
+// One plain file of this user's, open for reading and appending by this writer alone; it may be
+// renamed (RenameOverWritableFile) while open. Opening
 // never waits (a FIFO under the name is refused, not waited on) and never follows a link at the
 // name. New files are hidden (by their dot on Linux, by their attribute as well on Windows).
 class OwnFile {

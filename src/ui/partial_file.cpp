@@ -75,12 +75,11 @@ void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge) {
 PartialFile::~PartialFile() { Discard(); }
 
 void PartialFile::Discard() {
-  if (file_.IsOpen()) {
-    identity_ = file_.Identity();
-    file_.Close();
-  }
+  if (file_.IsOpen()) identity_ = file_.Identity();
+  // The names go while the file is still held, so that no other download takes it up meanwhile.
   RemoveIfOurs(partialPath_, &identity_);
   RemoveIfOurs(notePath_);
+  file_.Close();
   partialPath_.clear();
   notePath_.clear();
 }
@@ -149,19 +148,27 @@ void PartialFile::Keep() {
 bool PartialFile::Commit() {
   if (!file_.IsOpen()) return false;
   identity_ = file_.Identity();
-  const bool closed = file_.Close();
   std::lock_guard lock(CommitMutex());
   // Only our own file takes the song's name: never what was put under the partial name since.
+  // The file stays open (and held) until it has its new name, so that no other download takes
+  // it up as its partial file meanwhile; the note goes first for the same reason.
   const std::optional<OwnFileFacts> facts = OwnPlainFileAt(partialPath_);
-  const bool ours = facts && facts->identity == identity_;
-  if (!closed || !ours || !RenameOverWritableFile(partialPath_, finalPath_)) {
-    if (!ours) partialPath_.clear();
+  if (!facts || facts->identity != identity_) {
+    partialPath_.clear();
+    Discard();
+    return false;
+  }
+  RemoveNote();
+  notePath_.clear();
+  if (!RenameOverWritableFile(partialPath_, finalPath_)) {
     Discard();
     return false;
   }
   partialPath_.clear();
-  RemoveNote();
-  notePath_.clear();
+  if (!file_.Close()) {
+    RemoveIfOurs(finalPath_, &identity_);  // its last bytes may be missing
+    return false;
+  }
   return true;
 }
 

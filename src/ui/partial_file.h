@@ -57,8 +57,8 @@ class PartialFile {
 
   // The final path Commit renames the file to.
   void SetFinalPath(const Text& finalPath) { finalPath_ = finalPath; }
-  // Closes the file and renames it over the final path, provided the partial name still stands
-  // for this very file; the note goes. False (and the file removed) when the close or the rename
+  // Renames the file over the final path, provided the partial name still stands for this very
+  // file, and closes it; the note goes. False (and the file removed) when the rename or the close
   // fails. Commits of one process run one at a time, so that two downloads of one song never
   // take each other for another program holding the final file.
   [[nodiscard]] bool Commit();
