@@ -2,6 +2,7 @@
 // plain reading of the same rules: a range is taken only whole and consistent, a length only as
 // a number that fits, a date only in its one current form.
 // Input: the Content-Range value NUL the Content-Length value NUL the date.
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -27,11 +28,16 @@ std::optional<std::int64_t> Number(std::string_view text) {
 }
 
 std::string HttpDate(std::int64_t seconds) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm parts{};
   gmtime_r(&time, &parts);
   char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[parts.tm_wday],
+                parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
+                parts.tm_min, parts.tm_sec);
   return text;
 }
 

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr std::array<const char*, 4> kExtensions = {".mp3", ".flac", ".ogg", ".m4a"};
   fuzz::FuzzInput input(data, size);
   const Text extension = kExtensions[input.Byte() % kExtensions.size()];
-  // Longer pieces than twice the longest name only repeat what these show.
-  constexpr std::size_t kLongestPiece = 2 * kLongestFileName + 16;
+  // Longer pieces only repeat what these show: 300 bytes are past the limit whatever they hold.
+  constexpr std::size_t kLongestPiece = kLongestFileName + 45;
   const Text singer = input.NextText().substr(0, kLongestPiece);
   const Text song = input.NextText().substr(0, kLongestPiece);
   const Text folder = "/m";
@@ -62,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(name[tag] == '~');
     FUZZ_CHECK(song.empty() || tag > joint + 3);
   }
-  // Another row, differing in its song's last byte, gets another name.
-  const Text other = SongFileName(folder, singer, song + "x", extension);
-  FUZZ_CHECK(other != SongFileName(folder, singer, song + "y", extension));
+  // Another row, differing in its song's last byte, gets another name (a whole name differs in
+  // that byte anyway).
+  if (!whole) {
+    const Text other = SongFileName(folder, singer, song + "x", extension);
+    FUZZ_CHECK(other != SongFileName(folder, singer, song + "y", extension));
+  }
   return 0;
 }

@@ -32,6 +32,7 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
 }  // namespace
 
 std::int64_t HeaderNumber(std::string_view digits) {
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return -1;  // "-0" too
   std::int64_t value = -1;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return error == std::errc() && end == digits.data() + digits.size() && value >= 0 ? value : -1;

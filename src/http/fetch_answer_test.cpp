@@ -23,6 +23,8 @@ TEST(ReadContentRangeTest, TakesOnlyARangeThatFitsItsTotal) {
       {"bytes 5-9/", -1, -1, -1},
       {"bytes */*", -1, -1, -1},
       {"bytes 5-9/x", -1, -1, -1},
+      {"bytes */-0", -1, -1, -1},
+      {"bytes -0-9/10", -1, -1, -1},
       {"bytes 5 -9/10", -1, -1, -1},
       {"items 5-9/10", -1, -1, -1},
       {"bytes 0-9/9223372036854775808", -1, -1, -1},
@@ -49,6 +51,8 @@ TEST(ReadContentLengthTest, ALengthTooLargeToHoldIsUnusableNotAbsent) {
       {"9223372036854775808", -1, true},
       {"18446744073709551616", -1, true},
       {"-5", -1, true},
+      {"-0", -1, true},
+      {"+5", -1, true},
       {"12x", -1, true},
       {"", -1, false},
   };

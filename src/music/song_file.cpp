@@ -119,6 +119,7 @@ std::vector<std::size_t> CharacterEnds(const Text& text) {
 
 // The longest start of the text, on a character boundary, at most `units` file-name units long.
 Text CutTo(const Text& text, std::size_t units) {
+  if (FileNameUnits(text) <= units) return text;
   // No character is shorter than one unit: more than `units` characters never fit.
   std::vector<std::size_t> ends = CharacterEnds(text);
   if (ends.size() > units) ends.resize(units);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "download_fixture.h"
 
@@ -28,26 +29,43 @@ class PartialFileHostileTest : public DownloadHostileTest {
     for (const auto& entry : fs::directory_iterator(songs())) fs::remove_all(entry.path());
   }
 
-  // The names of the song's partial file and its note, as a cut download leaves them.
-  std::pair<std::string, std::string> PartialNames() const {
+  // The names of the song's partial file and its note, as a download cut by the services leaves
+  // them (the address, and so the names, stay the same for every later download through them).
+  std::pair<std::string, std::string> PartialNames(const Services& services) {
     const std::string body = SongBytes(5000);
     std::string cut = HttpReply("HTTP/1.1 200 OK", kEtag, body);
     cut.resize(cut.size() - body.size() + 100);
-    const Services services = Serve([&cut](const RecordedRequest&) { return cut; });
-    const RunResult run = Download(services, songs());
+    SetReply(cut);
+    (void)Download(services, songs());
     std::vector<std::string> names;
     for (const auto& [name, size] : PartialFiles(songs())) names.push_back(name);
     EmptySongs();
     if (names.size() != 2) return {};
     return {names[0], names[1]};
   }
+
+  // Services whose song answer is reply_ at the time of each request.
+  Services ServeReply() {
+    return Serve([this](const RecordedRequest&) {
+      std::lock_guard lock(mutex_);
+      return reply_;
+    });
+  }
+  void SetReply(std::string reply) {
+    std::lock_guard lock(mutex_);
+    reply_ = std::move(reply);
+  }
+
+  std::mutex mutex_;
+  std::string reply_;
 };
 
 // Another user of a shared folder plants something under either name before the download: the
 // song is saved whole under its own name, and the planted thing (and what it points at) stays
 // exactly as it was.
 TEST_F(PartialFileHostileTest, NothingPlantedUnderThePartialNamesIsUsed) {
-  const auto [partialName, noteName] = PartialNames();
+  const Services services = ServeReply();
+  const auto [partialName, noteName] = PartialNames(services);
   ASSERT_EQ(partialName.size(), std::string(".qoravel-0123456789abcdef.part").size());
   ASSERT_EQ(noteName, partialName + ".note");
   const std::string body = SongBytes(5000);
@@ -77,8 +95,7 @@ TEST_F(PartialFileHostileTest, NothingPlantedUnderThePartialNamesIsUsed) {
       EmptySongs();
       plant.plant(songs() / name);
       const FolderTree before = Everything();
-      const Services services = Serve(
-          [&body](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", kEtag, body); });
+      SetReply(HttpReply("HTTP/1.1 200 OK", kEtag, body));
       RunLimits limits;
       limits.wallTime = std::chrono::seconds(20);
       ExpectSaved(Download(services, songs(), limits), before, "songs/" + kSongFile, body);
