@@ -160,6 +160,30 @@ CORPORA = {
         answer(),
         b"<html>502 Bad Gateway</html>",
     ],
+    "song_file_name_fuzzer": [
+        seed(gbk("林沐川"), gbk("北岸的灯"), flags=b"\x00"),
+        seed("con.mp3", "x", flags=b"\x01"),
+        seed("COM1 .", "LPT9.txt", flags=b"\x02"),
+        seed("a" * 300, gbk("北岸的灯"), flags=b"\x03"),
+        seed(gbk("歌" * 100), gbk("歌" * 100), flags=b"\x00"),
+        seed("../..", "/etc/passwd", flags=b"\x00"),
+        seed(b"\xd5\x5c:*?", b"\x01\x1b\x7f\x81", flags=b"\x01"),
+        seed(".qoravel-0123456789abcdef", ".part", flags=b"\x00"),
+    ],
+    "resume_note_fuzzer": [
+        b"qoravel-resume 1\nhttp://127.0.0.1:8080/song.mp3\n\"v1\"\n200000\n",
+        b"qoravel-resume 1\nhttp://h/a\nSun, 06 Nov 1994 08:49:37 GMT\n5\n",
+        b"qoravel-resume 1\nhttp://h/a\nv\n007\n",
+        b"http://user:secret@host:8080/a.mp3?x=a@b#c\0qoravel-resume 1\n",
+        b"https://a@b:c@host/\0",
+    ],
+    "content_range_fuzzer": [
+        seed("bytes 80000-199999/200000", "1000", "Sun, 06 Nov 1994 08:49:37 GMT"),
+        seed("bytes */200000", "9223372036854775808", "Thu, 01 Jan 1970 00:00:00 GMT"),
+        seed("bytes 5-9/*", "-5", "Tue, 29 Feb 2028 23:59:59 GMT"),
+        seed("bytes 80000-200010/200000", "", "Sunday, 06-Nov-94 08:49:37 GMT"),
+        seed("bytes 0-9/9223372036854775807", "0", "Sun, 31 Feb 2021 23:59:60 GMT"),
+    ],
 }
 
 

@@ -44,13 +44,15 @@ void FetchHead::ReadLine(std::string_view line) {
     answer_.status = StatusOf(line);
     isHttp_ = answer_.status != 0;
   } else if (auto length = HeaderValue(line, "content-length")) {
-    answer_.length = HeaderNumber(*length);
+    ReadContentLength(*length, answer_);
   } else if (auto range = HeaderValue(line, "content-range")) {
     ReadContentRange(*range, answer_);
   } else if (auto etag = HeaderValue(line, "etag")) {
     answer_.etag = Text(*etag);
   } else if (auto modified = HeaderValue(line, "last-modified")) {
     answer_.lastModified = Text(*modified);
+  } else if (auto date = HeaderValue(line, "date")) {
+    answer_.date = Text(*date);
   } else if (auto location = HeaderValue(line, "location")) {
     location_ = std::string(*location);
   }

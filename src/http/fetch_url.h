@@ -31,10 +31,13 @@ enum class FetchFailure {
 struct FetchAnswer {
   long status = 0;
   std::int64_t length = -1;      // Content-Length of this answer's body, -1 when not stated
+  bool lengthUnusable = false;   // a Content-Length was sent that is no number we can hold
   std::int64_t rangeStart = -1;  // first byte of a 206's Content-Range, -1 without one
-  std::int64_t rangeTotal = -1;  // the whole length a 206's Content-Range states, -1 when "*"
+  std::int64_t rangeEnd = -1;    // its last byte, -1 without one
+  std::int64_t rangeTotal = -1;  // the whole length a Content-Range states, -1 when "*"
   Text etag;                     // validators of the content, as sent, empty when absent
   Text lastModified;
+  Text date;  // when the answer was made (its Date header), empty when absent
 };
 
 struct FetchResult {

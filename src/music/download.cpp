@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include "music/song_file.h"
 #include "music/song_saver.h"
 #include "textcore/codepage.h"
 
@@ -81,7 +80,7 @@ void RunDownload(WindowOps& window, const DownloadJob& job, const DownloadProgre
                  int generation) {
   window.SetControlVisible(Control::透明标签3, true);
   StatusReporter status(window, TextConcat(job.singer, " - ", job.songName));
-  SaveRequest request{job.address, job.saveFolder, SongFileStem(job.singer, job.songName)};
+  SaveRequest request{job.address, job.saveFolder, job.singer, job.songName};
   request.progress = [&](std::int64_t received, std::int64_t total) {
     status.Progress(received, total);
     if (progress) progress(received, total);

@@ -260,6 +260,43 @@ TEST_F(DownloadTest, TwoDownloadsAtOnceToTheSameNameLeaveOneWholeFile) {
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"});
 }
 
+// The same song started many times at once: every download saves it (each waits for the one
+// committing before it), none reports a failure it did not have.
+TEST_F(DownloadTest, TheSameSongStartedFiftyTimesAtOnceIsSavedEveryTime) {
+  constexpr int kStarts = 50;
+  GatedWindow window;
+  AddRow(window, "S", "A", {"", "/b.mp3", "", ""});
+  window.SelectRow(0);
+  for (int i = 0; i < kStarts; ++i) StartDownload(window, state_, kSq);
+  window.Open();
+  WaitForDownloads();
+  EXPECT_THAT(window.Messages(), ::testing::Each(IsMessage("下载成功"_gbk)));
+  EXPECT_EQ(window.Messages().size(), static_cast<std::size_t>(kStarts));
+  EXPECT_EQ(Saved("A - S.mp3"), std::string(300000, 'B'));
+  EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"});
+}
+
+// Singers whose part before the first dot Windows takes for a device: saved, under the same name
+// on every platform.
+TEST_F(DownloadTest, SingersNamedLikeWindowsDevicesAreSaved) {
+  const struct {
+    const char* singer;
+    const char* file;
+  } cases[] = {
+      {"con.mp3", "ｃon.mp3 - S.mp3"},   {"NUL.abc", "ＮUL.abc - S.mp3"},
+      {"aux.mp3", "ａux.mp3 - S.mp3"},   {"COM1.", "ＣOM1. - S.mp3"},
+      {"LPT1.txt", "ＬPT1.txt - S.mp3"}, {"CONIN$.x", "ＣONIN$.x - S.mp3"},
+  };
+  for (const auto& c : cases) {
+    MemoryWindow window;
+    AddRow(window, "S", Utf8ToGbk(c.singer), {"", "", "", "/a.mp3"});
+    EXPECT_THAT(Download(window, 0, kLq), ::testing::ElementsAre(IsMessage("下载成功"_gbk)))
+        << c.singer;
+    EXPECT_EQ(Saved(c.file), "song A bytes") << c.singer;
+  }
+  EXPECT_EQ(TempDir::FileNames(folder_.path()).size(), std::size(cases));
+}
+
 // The notice has no count: the first worker to finish hides it while another still runs.
 TEST_F(DownloadTest, TheFirstWorkerToFinishHidesTheNotice) {
   AddRow(window_, "Slow", "A", {"", "", "", "/slow.mp3"});

@@ -1,5 +1,6 @@
 #include "music/resume_note.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -37,14 +38,26 @@ std::optional<ResumeNote> ParseResumeNote(std::string_view text) {
   return note;
 }
 
+Text AddressWithoutUserInfo(const Text& address) {
+  const std::size_t scheme = address.find("://");
+  if (scheme == Text::npos) return address;
+  const std::size_t start = scheme + 3;
+  const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+  const std::size_t at = address.rfind('@', end == 0 ? 0 : end - 1);
+  if (at == Text::npos || at < start) return address;
+  return address.substr(0, start) + address.substr(at + 1);
+}
+
 Text PartialFileKey(const Text& address, const Text& stemPath) {
-  // FNV-1a over both texts, a NUL byte (never in a text) between them.
+  // FNV-1a over both texts, a NUL byte (never in a text) between them. The user information
+  // stays out: the key is part of a name anyone listing the folder reads.
+  const Text keyed = AddressWithoutUserInfo(address);
   std::uint64_t hash = 14695981039346656037ull;
   auto mix = [&hash](unsigned char byte) {
     hash ^= byte;
     hash *= 1099511628211ull;
   };
-  for (char c : address) mix(static_cast<unsigned char>(c));
+  for (char c : keyed) mix(static_cast<unsigned char>(c));
   mix(0);
   for (char c : stemPath) mix(static_cast<unsigned char>(c));
   char key[17];

@@ -17,9 +17,12 @@ Text SearchAddress(const Text& host, const Text& keyword) {
 
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText) {
   const Text keyword = window.GetControlText(Control::编辑框_搜索);
-  const Text body = HttpRequest(SearchAddress(host, keyword), {.statusText = statusText},
-                                [&window] { window.ProcessPendingMessages(); });
-  FillResultList(window, state, Utf8ToGbk(body));
+  // The answer as it came goes before the pattern runs: at most one copy of it is held besides
+  // the pattern's own.
+  const Text answer =
+      Utf8ToGbk(HttpRequest(SearchAddress(host, keyword), {.statusText = statusText},
+                            [&window] { window.ProcessPendingMessages(); }));
+  FillResultList(window, state, answer);
 }
 
 Text SearchFailureReason(const Text& host, const Text& statusText) {

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <optional>
 
+#include "http/fetch_answer.h"
 #include "http/fetch_url.h"
 #include "music/resume_note.h"
 #include "music/song_file.h"
 #include "textcore/byte_size.h"
 #include "textcore/codepage.h"
 #include "ui/files.h"
+#include "ui/partial_file.h"
 
 namespace qoravel {
 
@@ -17,12 +19,29 @@ namespace {
 // Partial files nobody resumed within a week are taken to be forgotten.
 constexpr std::chrono::hours kStalePartialAge{24 * 7};
 constexpr long kPartialContent = 206;
+constexpr long kRangeNotSatisfiable = 416;
 
-// A strong ETag when the answer has one, else its Last-Modified date: what If-Range accepts.
-Text ValidatorOf(const FetchAnswer& answer) {
+// A strong validator of the answer's content, or "" when it has none, which is all If-Range may
+// carry: a strong ETag, else a Last-Modified date at least a second older than the answer's own
+// Date (a file changed within the second of its date may change again unseen).
+Text StrongValidatorOf(const FetchAnswer& answer) {
   if (!answer.etag.empty() && answer.etag.rfind("W/", 0) != 0) return answer.etag;
-  return answer.lastModified;
+  const std::optional<std::int64_t> modified = HttpDateSeconds(answer.lastModified);
+  const std::optional<std::int64_t> date = HttpDateSeconds(answer.date);
+  if (modified && date && *modified <= *date - 1) return answer.lastModified;
+  return {};
 }
+
+// Why an attempt turned an answer down.
+enum class Refusal {
+  kNone,
+  kStatus,          // an error page is no song
+  kUnusableLength,  // a Content-Length too large to hold
+  kPartOnly,        // a 206 to a request for the whole, not holding the whole
+  kTooLong,         // more bytes than the content's length
+  kMismatch,        // a resume the server cannot continue: start over
+  kAlreadyWhole,    // a 416 to a resume of a file that holds every byte
+};
 
 // One fetch into the partial file, appending to what it already holds when the server sends the
 // rest of the same content, and starting over when it sends the whole.
@@ -44,14 +63,11 @@ class Attempt {
         request_.progress(offset_ + received, total > 0 ? offset_ + total : -1);
       };
     }
-    const FetchSink sink = [this](const char* data, std::size_t size) {
-      writeFailed_ = !file_.Write(data, size);
-      return !writeFailed_;
-    };
+    const FetchSink sink = [this](const char* data, std::size_t size) { return Take(data, size); };
     return FetchUrlTo(request_.address, sink, options);
   }
 
-  bool mismatched() const { return mismatched_; }
+  Refusal refusal() const { return refusal_; }
   bool writeFailed() const { return writeFailed_; }
   bool resumable() const { return resumable_; }
   long refusedStatus() const { return refusedStatus_; }
@@ -59,43 +75,77 @@ class Attempt {
   std::int64_t total() const { return total_; }
 
  private:
+  bool Refuse(Refusal why) {
+    refusal_ = why;
+    return false;
+  }
+
   bool TakeAnswer(const FetchAnswer& answer) {
+    if (answer.lengthUnusable) return Refuse(Refusal::kUnusableLength);
+    if (answer.status == kRangeNotSatisfiable && resume_ && offset_ > 0)
+      return TakeNothingLeft(answer);
     if (answer.status < 200 || answer.status >= 300) {
       refusedStatus_ = answer.status;
-      return false;  // an error page is no song
+      return Refuse(Refusal::kStatus);
     }
-    if (answer.status == kPartialContent) return TakeRest(answer);
+    if (answer.status == kPartialContent && offset_ > 0) return TakeRest(answer);
+    std::int64_t length = answer.length;
+    if (answer.status == kPartialContent) {
+      // A 206 to a request for the whole will do only when it holds the whole.
+      if (answer.rangeStart != 0 || answer.rangeEnd + 1 != answer.rangeTotal)
+        return Refuse(Refusal::kPartOnly);
+      length = answer.rangeTotal;
+    }
     // The whole content: whatever the file held goes.
     if (offset_ > 0 && !file_.Truncate()) return !(writeFailed_ = true);
     offset_ = 0;
-    total_ = answer.length;
-    const ResumeNote note{request_.address, ValidatorOf(answer), answer.length};
+    total_ = length;
+    const ResumeNote note{AddressWithoutUserInfo(request_.address), StrongValidatorOf(answer),
+                          length};
     resumable_ =
         !note.validator.empty() && note.length > 0 && file_.WriteNote(FormatResumeNote(note));
     if (!resumable_) file_.RemoveNote();
     return true;
   }
 
-  // The rest of the content the file holds the start of, or else a start over.
+  // The rest of the content the file holds the start of, exactly up to its end, or else a
+  // start over.
   bool TakeRest(const FetchAnswer& answer) {
-    const bool fits = resume_ && offset_ > 0 && answer.rangeStart == offset_ &&
-                      answer.rangeTotal == resume_->length &&
-                      ValidatorOf(answer) == resume_->validator;
-    if (!fits) {
-      mismatched_ = true;
-      return false;
-    }
-    total_ = resume_->length;
+    const std::int64_t length = resume_->length;
+    const bool fits = answer.rangeStart == offset_ && answer.rangeEnd == length - 1 &&
+                      answer.rangeTotal == length &&
+                      (answer.length < 0 || answer.length == length - offset_) &&
+                      StrongValidatorOf(answer) == resume_->validator;
+    if (!fits) return Refuse(Refusal::kMismatch);
+    total_ = length;
     resumable_ = true;
     return true;
+  }
+
+  // A resume asked for bytes past the end: the file is whole when it holds every byte the note
+  // and the server's "bytes */TOTAL" name.
+  bool TakeNothingLeft(const FetchAnswer& answer) {
+    if (offset_ != resume_->length || answer.rangeTotal != resume_->length)
+      return Refuse(Refusal::kMismatch);
+    total_ = resume_->length;
+    return Refuse(Refusal::kAlreadyWhole);
+  }
+
+  bool Take(const char* data, std::size_t size) {
+    if (total_ >= 0 && offset_ + written_ + static_cast<std::int64_t>(size) > total_)
+      return Refuse(resume_ && offset_ > 0 ? Refusal::kMismatch : Refusal::kTooLong);
+    writeFailed_ = !file_.Write(data, size);
+    if (!writeFailed_) written_ += static_cast<std::int64_t>(size);
+    return !writeFailed_;
   }
 
   const SaveRequest& request_;
   PartialFile& file_;
   std::optional<ResumeNote> resume_;
   std::int64_t offset_ = 0;
+  std::int64_t written_ = 0;
   std::int64_t total_ = -1;
-  bool mismatched_ = false;
+  Refusal refusal_ = Refusal::kNone;
   bool writeFailed_ = false;
   bool resumable_ = false;
   long refusedStatus_ = 0;
@@ -109,10 +159,26 @@ Text CutReason(std::int64_t received, std::int64_t total) {
 
 Text FailureReason(const FetchResult& fetched, const Attempt& attempt) {
   if (attempt.writeFailed()) return "无法写入文件"_gbk;
-  if (attempt.refusedStatus() != 0) return "HTTP " + std::to_string(attempt.refusedStatus());
+  switch (attempt.refusal()) {
+    case Refusal::kStatus:
+      return "HTTP " + std::to_string(attempt.refusedStatus());
+    case Refusal::kUnusableLength:
+      return "内容长度无效"_gbk;
+    case Refusal::kPartOnly:
+    case Refusal::kMismatch:
+      return "服务器只发送了部分内容"_gbk;
+    case Refusal::kTooLong:
+      return "内容长度不符"_gbk;
+    case Refusal::kNone:
+    case Refusal::kAlreadyWhole:
+      break;
+  }
+  const std::int64_t held = attempt.offset() + fetched.bytes;
+  const std::int64_t total = attempt.total() > 0 ? attempt.total() : -1;
   switch (fetched.failure) {
     case FetchFailure::kNone:
-      return "服务器没有发送任何内容"_gbk;
+      // The connection ended as if whole, short of the content's length.
+      return held > 0 ? CutReason(held, total) : "服务器没有发送任何内容"_gbk;
     case FetchFailure::kBadAddress:
       return "地址无效"_gbk;
     case FetchFailure::kUnresolved:
@@ -122,8 +188,7 @@ Text FailureReason(const FetchResult& fetched, const Attempt& attempt) {
     case FetchFailure::kTimedOut:
       return "超时"_gbk;
     case FetchFailure::kCut:
-      return CutReason(attempt.offset() + fetched.bytes,
-                       attempt.total() > 0 ? attempt.total() : -1);
+      return CutReason(held, total);
     case FetchFailure::kStopped:
       return "已停止"_gbk;
     case FetchFailure::kTooManyRedirects:
@@ -150,7 +215,8 @@ SaveResult SaveSong(const SaveRequest& request) {
   if (!FolderExists(request.saveFolder)) return Fail("保存目录不存在"_gbk);
   RemoveStalePartialFiles(request.saveFolder, kStalePartialAge);
   PartialFile file;
-  const Text key = PartialFileKey(request.address, request.saveFolder + "/" + request.stem);
+  const Text stem = SongFileStem(request.singer, request.songName);
+  const Text key = PartialFileKey(request.address, request.saveFolder + "/" + stem);
   switch (file.Open(request.saveFolder, key)) {
     case PartialOpen::kOpened:
       break;
@@ -160,12 +226,13 @@ SaveResult SaveSong(const SaveRequest& request) {
       return Fail("无法写入文件"_gbk);
   }
   std::optional<ResumeNote> resume = ParseResumeNote(file.ReadNote());
-  if (resume && resume->address != request.address) resume.reset();
+  if (resume && resume->address != AddressWithoutUserInfo(request.address)) resume.reset();
+  if (resume && file.Size() > resume->length) resume.reset();
   if (!resume && (file.Size() > 0 && !file.Truncate())) return Fail("无法写入文件"_gbk);
 
   std::optional<Attempt> tried(std::in_place, request, file, resume);
   FetchResult fetched = tried->Run();
-  if (tried->mismatched()) {
+  if (tried->refusal() == Refusal::kMismatch) {
     // The server no longer has what the file holds the start of: all of it comes again.
     if (!file.Truncate()) return Fail("无法写入文件"_gbk);
     file.RemoveNote();
@@ -174,18 +241,21 @@ SaveResult SaveSong(const SaveRequest& request) {
   }
   const Attempt& attempt = *tried;
   const std::int64_t held = attempt.offset() + fetched.bytes;
-  const bool whole = fetched.complete && attempt.refusedStatus() == 0 && held > 0;
-  if (!whole) {
+  const bool fetchedWhole = fetched.complete && attempt.refusal() == Refusal::kNone && held > 0 &&
+                            (attempt.total() < 0 || held == attempt.total());
+  if (!fetchedWhole && attempt.refusal() != Refusal::kAlreadyWhole) {
     SaveResult result = Fail(FailureReason(fetched, attempt));
     result.stopped = fetched.failure == FetchFailure::kStopped && !attempt.writeFailed() &&
-                     attempt.refusedStatus() == 0 && !attempt.mismatched();
+                     attempt.refusal() == Refusal::kNone;
     const bool interrupted = result.stopped || fetched.failure == FetchFailure::kCut ||
-                             fetched.failure == FetchFailure::kTimedOut;
-    result.kept = interrupted && attempt.resumable() && held > 0;
+                             fetched.failure == FetchFailure::kTimedOut ||
+                             (fetched.failure == FetchFailure::kNone && held < attempt.total());
+    result.kept =
+        interrupted && attempt.refusal() == Refusal::kNone && attempt.resumable() && held > 0;
     if (result.kept) file.Keep();
     return result;
   }
-  const Text finalPath = SongFileName(request.saveFolder, request.stem,
+  const Text finalPath = SongFileName(request.saveFolder, request.singer, request.songName,
                                       AudioExtension(file.ReadStart(kAudioSignatureBytes)));
   file.SetFinalPath(finalPath);
   if (!file.Commit()) return Fail("无法写入文件"_gbk);

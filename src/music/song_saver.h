@@ -13,7 +13,8 @@ namespace qoravel {
 struct SaveRequest {
   Text address;
   Text saveFolder;
-  Text stem;  // the file name without its extension (SongFileStem)
+  Text singer;  // the file is named after both (SongFileName)
+  Text songName;
   std::function<void(std::int64_t received, std::int64_t total)> progress{};  // may be empty
   std::function<bool()> stopRequested{};                                      // may be empty
 };

@@ -6,22 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <ctime>
-#include <random>
 
 #include "textcore/codepage.h"
 #include "ui/files.h"
+#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {
 
 // New files get the usual permissions, narrowed by the process's umask.
 constexpr mode_t kFileMode = 0666;
-constexpr int kPartialNameAttempts = 100;
-// Every file a download streams into starts so, whatever its key.
-constexpr char kPartialPrefix[] = ".qoravel-";
+constexpr mode_t kOwnerOnlyMode = 0600;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -35,13 +32,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-std::string RandomSuffix() {
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
-  return suffix;
 }
 
 }  // namespace
@@ -122,6 +112,136 @@ bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
   return ok;
 }
 
+std::size_t FileNameUnits(const Text& name) { return GbkToUtf8(name).size(); }
+
+bool FolderExists(const Text& path) {
+  struct stat info {};
+  return ::stat(GbkToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool IsOwnPlainFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+}
+
+OwnOpen OpenFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return OwnOpen::kMissing;
+    case EEXIST:
+      return OwnOpen::kExists;
+    case ELOOP:  // a link under the name
+    case EISDIR:
+    case ENXIO:  // a socket or a device without a reader
+    case ENODEV:
+      return OwnOpen::kRefused;
+    default:
+      return OwnOpen::kFailed;
+  }
+}
+
+}  // namespace
+
+struct OwnFile::Handle {
+  int fd = -1;
+};
+
+OwnFile::OwnFile() : handle_(std::make_unique<Handle>()) {}
+OwnFile::~OwnFile() { Close(); }
+
+OwnOpen OwnFile::Open(const Text& path, OwnCreate create, bool ownerOnly) {
+  Close();
+  // O_NONBLOCK: a FIFO under the name is opened at once (and then refused) instead of waiting
+  // for a writer; it changes nothing for a plain file.
+  int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if (create != OwnCreate::kMustExist) flags |= O_CREAT;
+  if (create == OwnCreate::kMustCreate) flags |= O_EXCL;
+  const int fd = ::open(GbkToUtf8(path).c_str(), flags, ownerOnly ? kOwnerOnlyMode : kFileMode);
+  if (fd < 0) return OpenFailure(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !IsOwnPlainFile(info)) {
+    ::close(fd);
+    return OwnOpen::kRefused;
+  }
+  // Another download of the same key holds it: this one waits for nobody.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return OwnOpen::kHeld;
+  }
+  if (ownerOnly && (info.st_mode & 07777) != kOwnerOnlyMode && ::fchmod(fd, kOwnerOnlyMode) != 0) {
+    ::close(fd);
+    return OwnOpen::kFailed;
+  }
+  handle_->fd = fd;
+  return OwnOpen::kOpened;
+}
+
+bool OwnFile::IsOpen() const { return handle_->fd >= 0; }
+
+std::int64_t OwnFile::Size() const {
+  struct stat info {};
+  if (handle_->fd < 0 || ::fstat(handle_->fd, &info) != 0) return 0;
+  return info.st_size;
+}
+
+std::string OwnFile::ReadStart(std::size_t size) const {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (handle_->fd >= 0 && got < size) {
+    const ssize_t read =
+        ::pread(handle_->fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool OwnFile::Truncate() { return handle_->fd >= 0 && ::ftruncate(handle_->fd, 0) == 0; }
+
+bool OwnFile::Append(const char* data, std::size_t size) {
+  return handle_->fd >= 0 && WriteAll(handle_->fd, data, size);  // O_APPEND: after what it holds
+}
+
+FileIdentity OwnFile::Identity() const {
+  struct stat info {};
+  if (handle_->fd < 0 || ::fstat(handle_->fd, &info) != 0) return {};
+  return IdentityOf(info);
+}
+
+bool OwnFile::Close() {
+  if (handle_->fd < 0) return true;
+  const bool closed = ::close(handle_->fd) == 0;
+  handle_->fd = -1;
+  return closed;
+}
+
+std::optional<OwnFileFacts> OwnPlainFileAt(const Text& path) {
+  struct stat info {};
+  if (::lstat(GbkToUtf8(path).c_str(), &info) != 0 || !IsOwnPlainFile(info)) return std::nullopt;
+  return OwnFileFacts{IdentityOf(info), std::chrono::seconds(::time(nullptr) - info.st_mtime)};
+}
+
+std::vector<Text> FolderEntryNames(const Text& folder) {
+  std::vector<Text> names;
+  DIR* listing = ::opendir(GbkToUtf8(folder).c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) names.push_back(Utf8ToGbk(entry->d_name));
+  ::closedir(listing);
+  return names;
+}
+
+bool RemoveFileName(const Text& path) { return ::unlink(GbkToUtf8(path).c_str()) == 0; }
+
+namespace {
+
 // True when no file stands at path, or the one there could be opened for writing and no other
 // program holds it locked: a rename would otherwise replace a file its owner protected.
 // REQUIRES: the returned descriptor (or -1) is closed by the caller after the rename, so that the
@@ -135,155 +255,15 @@ bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
   return heldFd >= 0 && ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
 }
 
-bool FileNameFits(const Text& name) { return GbkToUtf8(name).size() <= NAME_MAX; }
+}  // namespace
 
-bool FolderExists(const Text& path) {
-  struct stat info {};
-  return ::stat(GbkToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge) {
-  const std::string path = GbkToUtf8(folder);
-  DIR* listing = ::opendir(path.c_str());
-  if (listing == nullptr) return;
-  const time_t oldest = ::time(nullptr) - static_cast<time_t>(maxAge.count());
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(kPartialPrefix, 0) != 0) continue;
-    const std::string file = path + "/" + name;
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < oldest)
-      ::unlink(file.c_str());
-  }
-  ::closedir(listing);
-}
-
-struct PartialFile::Handle {
-  int fd = -1;
-  std::string partialPath;
-  std::string notePath;
-  std::string finalPath;
-
-  ~Handle() { Discard(); }
-
-  void Discard() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    if (!partialPath.empty()) ::unlink(partialPath.c_str());
-    if (!notePath.empty()) ::unlink(notePath.c_str());
-    partialPath.clear();
-    notePath.clear();
-  }
-
-  // Opens the file for this writer alone: a second download of the same song waits for nobody.
-  bool OpenHeld(const std::string& path, int flags) {
-    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | flags, kFileMode);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      fd = -1;
-      errno = EWOULDBLOCK;
-      return false;
-    }
-    partialPath = path;
-    return true;
-  }
-};
-
-PartialFile::PartialFile() : handle_(std::make_unique<Handle>()) {}
-PartialFile::~PartialFile() = default;
-
-PartialOpen PartialFile::Open(const Text& folder, const Text& key) {
-  Handle& h = *handle_;
-  h.Discard();
-  const std::string base = GbkToUtf8(folder) + "/" + kPartialPrefix;
-  if (h.OpenHeld(base + GbkToUtf8(key) + ".part", 0)) {
-    h.notePath = h.partialPath + ".note";
-    return PartialOpen::kOpened;
-  }
-  if (errno == ENOENT || errno == ENOTDIR) return PartialOpen::kNoFolder;
-  if (errno != EWOULDBLOCK) return PartialOpen::kUnwritable;
-  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
-    if (h.OpenHeld(base + RandomSuffix() + ".part", O_EXCL)) return PartialOpen::kOpened;
-    if (errno != EEXIST) break;
-  }
-  return PartialOpen::kUnwritable;
-}
-
-std::int64_t PartialFile::Size() const {
-  struct stat info {};
-  if (handle_->fd < 0 || ::fstat(handle_->fd, &info) != 0) return 0;
-  return info.st_size;
-}
-
-std::string PartialFile::ReadStart(std::size_t size) const {
-  std::string bytes(size, '\0');
-  const ssize_t got = handle_->fd < 0 ? -1 : ::pread(handle_->fd, bytes.data(), size, 0);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
-}
-
-bool PartialFile::Truncate() {
-  Handle& h = *handle_;
-  return h.fd >= 0 && ::ftruncate(h.fd, 0) == 0;
-}
-
-bool PartialFile::Write(const char* data, std::size_t size) {
-  Handle& h = *handle_;
-  return h.fd >= 0 && WriteAll(h.fd, data, size);  // O_APPEND: always after what it holds
-}
-
-std::string PartialFile::ReadNote() const {
-  std::string note;
-  if (handle_->notePath.empty()) return note;
-  if (ReadWholeFile(Utf8ToGbk(handle_->notePath), note) != FileRead::kRead) note.clear();
-  return note;
-}
-
-bool PartialFile::WriteNote(const std::string& note) {
-  const std::string& path = handle_->notePath;
-  if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, note.data(), note.size());
-  if (::close(fd) != 0 || !written) {
-    ::unlink(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-void PartialFile::RemoveNote() {
-  if (!handle_->notePath.empty()) ::unlink(handle_->notePath.c_str());
-}
-
-void PartialFile::SetFinalPath(const Text& finalPath) { handle_->finalPath = GbkToUtf8(finalPath); }
-
-void PartialFile::Keep() {
-  Handle& h = *handle_;
-  if (h.fd >= 0) ::close(h.fd);
-  h.fd = -1;
-  h.partialPath.clear();
-  h.notePath.clear();
-}
-
-bool PartialFile::Commit() {
-  Handle& h = *handle_;
-  if (h.fd < 0) return false;
-  const bool closed = ::close(h.fd) == 0;
-  h.fd = -1;
-  int finalFd = -1;
-  const bool replaceable = closed && FinalFileMayBeReplaced(h.finalPath, finalFd);
-  const bool renamed = replaceable && ::rename(h.partialPath.c_str(), h.finalPath.c_str()) == 0;
-  if (finalFd >= 0) ::close(finalFd);
-  if (!renamed) {
-    h.Discard();
-    return false;
-  }
-  h.partialPath.clear();
-  RemoveNote();
-  h.notePath.clear();
-  return true;
+bool RenameOverWritableFile(const Text& from, const Text& to) {
+  const std::string target = GbkToUtf8(to);
+  int heldFd = -1;
+  const bool renamed = FinalFileMayBeReplaced(target, heldFd) &&
+                       ::rename(GbkToUtf8(from).c_str(), target.c_str()) == 0;
+  if (heldFd >= 0) ::close(heldFd);
+  return renamed;
 }
 
 }  // namespace qoravel

@@ -1,4 +1,5 @@
 #include "ui/files.h"
+#include "ui/partial_file.h"
 
 #include <gtest/gtest.h>
 
@@ -118,12 +119,13 @@ TEST(PartialFileTest, KeptFilesAreFoundAgainUnlessAnotherWriterHoldsThem) {
 TEST(RemoveStalePartialFilesTest, RemovesOnlyOldPartialFiles) {
   TempDir dir;
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
-  for (const char* name : {".qoravel-a.part", ".qoravel-a.part.note", "song.mp3"})
+  for (const char* name :
+       {".qoravel-0123456789abcdef.part", ".qoravel-0123456789abcdef.part.note", "song.mp3"})
     std::filesystem::last_write_time(dir.WriteFile(name, "x"), old);
-  dir.WriteFile(".qoravel-b.part", "recent");
+  dir.WriteFile(".qoravel-fedcba9876543210.part", "recent");
   RemoveStalePartialFiles(Utf8ToGbk(dir.path().string()), std::chrono::hours(1));
   EXPECT_EQ(TempDir::FileNames(dir.path()),
-            (std::vector<std::string>{".qoravel-b.part", "song.mp3"}));
+            (std::vector<std::string>{".qoravel-fedcba9876543210.part", "song.mp3"}));
 }
 
 // The final file is replaced only when it could itself be opened for writing: one another

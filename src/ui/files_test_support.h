@@ -5,6 +5,7 @@
 
 #include "textcore/text.h"
 #include "ui/files.h"
+#include "ui/partial_file.h"
 
 namespace qoravel {
 

@@ -1,23 +1,26 @@
 // The file operations on the wide (UTF-16) Win32 file functions; paths arrive in code page 936.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "textcore/codepage.h"
 #include "ui/files.h"
+#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {
 
-constexpr int kPartialNameAttempts = 100;
-// Every file a download streams into starts so, whatever its key.
-constexpr wchar_t kPartialPrefix[] = L".qoravel-";
-// The longest name one folder entry may have, in UTF-16 units.
-constexpr std::size_t kLongestName = 255;
+constexpr int kProbeNameAttempts = 100;
+// The folder-access probe's name: hidden, and never one of a partial file.
+constexpr wchar_t kProbePrefix[] = L".qoravel-probe-";
 // File times count 100-nanosecond ticks.
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
@@ -163,8 +166,8 @@ bool IsWritableFolder(const Text& folder) {
   if (folder.empty()) return false;
   // Access rules on Windows are lists, not bits: creating a file is the one sure answer. The
   // probe goes away when its handle closes.
-  const std::wstring base = WidePath(folder) + L"\\" + kPartialPrefix + L"probe-";
-  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+  const std::wstring base = WidePath(folder) + L"\\" + kProbePrefix;
+  for (int attempt = 0; attempt < kProbeNameAttempts; ++attempt) {
     FileHandle probe(CreateFileW((base + RandomSuffix()).c_str(), GENERIC_WRITE, 0, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                                  nullptr));
@@ -197,26 +200,197 @@ bool MakeFolders(const Text& folder) {
   return IsFolder(path);
 }
 
-bool FileNameFits(const Text& name) { return WidePath(name).size() <= kLongestName; }
+std::size_t FileNameUnits(const Text& name) { return WidePath(name).size(); }
 
 bool FolderExists(const Text& path) { return !path.empty() && IsFolder(WidePath(path)); }
 
-void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge) {
-  const std::wstring path = WidePath(folder) + L"\\";
-  WIN32_FIND_DATAW entry;
-  const HANDLE listing = FindFirstFileW((path + kPartialPrefix + L"*").c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) return;
+namespace {
+
+// Owns one token handle, or a security descriptor the system allocated.
+struct TokenCloser {
+  void operator()(HANDLE token) const { CloseHandle(token); }
+};
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+// One piece of the process token's information (TOKEN_USER or TOKEN_OWNER), or nothing.
+std::unique_ptr<char[]> TokenInformation(TOKEN_INFORMATION_CLASS kind) {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return nullptr;
+  const std::unique_ptr<void, TokenCloser> token(opened);
+  DWORD size = 0;
+  GetTokenInformation(opened, kind, nullptr, 0, &size);
+  if (size == 0) return nullptr;
+  auto information = std::make_unique<char[]>(size);
+  if (!GetTokenInformation(opened, kind, information.get(), size, &size)) return nullptr;
+  return information;
+}
+
+// Whether the file's owner is this process's user, or the owner it gives the files it creates
+// (the Administrators group for an elevated process). A volume that keeps no owners (FAT) has
+// none to compare.
+bool OwnedByThisUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return true;
+  }
+  const std::unique_ptr<void, LocalFreer> held(descriptor);
+  if (owner == nullptr) return true;
+  const std::unique_ptr<char[]> user = TokenInformation(TokenUser);
+  const std::unique_ptr<char[]> creator = TokenInformation(TokenOwner);
+  return (user && EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid)) ||
+         (creator && EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(creator.get())->Owner));
+}
+
+// The identity and kind of the file a handle stands for, or nothing when it is no plain file of
+// this user's with a single name: a folder, a reparse point (link or junction), a device, a pipe,
+// or another user's file. The handle needs READ_CONTROL.
+std::optional<BY_HANDLE_FILE_INFORMATION> PlainFileInformation(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
+    return std::nullopt;
+  const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((information.dwFileAttributes & notPlain) != 0 || information.nNumberOfLinks != 1 ||
+      !OwnedByThisUser(file)) {
+    return std::nullopt;
+  }
+  return information;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+OwnOpen OpenFailure(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+      return OwnOpen::kMissing;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return OwnOpen::kExists;
+    case ERROR_SHARING_VIOLATION:
+      return OwnOpen::kHeld;
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return OwnOpen::kRefused;
+    default:
+      return OwnOpen::kFailed;
+  }
+}
+
+}  // namespace
+
+struct OwnFile::Handle {
+  FileHandle file;
+
+  bool SeekTo(LONGLONG offset, DWORD from) {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    return SetFilePointerEx(file.get(), distance, nullptr, from) != 0;
+  }
+};
+
+OwnFile::OwnFile() : handle_(std::make_unique<Handle>()) {}
+OwnFile::~OwnFile() { Close(); }
+
+OwnOpen OwnFile::Open(const Text& path, OwnCreate create, bool /*ownerOnly*/) {
+  Close();
+  const DWORD disposition = create == OwnCreate::kMayCreate    ? OPEN_ALWAYS
+                            : create == OwnCreate::kMustCreate ? CREATE_NEW
+                                                               : OPEN_EXISTING;
+  // Shared for renaming only: a second download of the same song gets a sharing violation at
+  // once and waits for nobody, and the file can take its final name while it is held. A reparse
+  // point under the name is opened itself, never followed.
+  const HANDLE opened =
+      CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | DELETE,
+                  FILE_SHARE_DELETE, nullptr, disposition,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
+  handle_->file.Reset(opened);
+  if (!PlainFileInformation(opened)) {
+    handle_->file.Close();
+    return OwnOpen::kRefused;
+  }
+  return OwnOpen::kOpened;
+}
+
+bool OwnFile::IsOpen() const { return handle_->file.valid(); }
+
+std::int64_t OwnFile::Size() const {
+  LARGE_INTEGER size;
+  if (!handle_->file.valid() || !GetFileSizeEx(handle_->file.get(), &size)) return 0;
+  return size.QuadPart;
+}
+
+std::string OwnFile::ReadStart(std::size_t size) const {
+  Handle& h = *handle_;
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  if (h.file.valid() && h.SeekTo(0, FILE_BEGIN)) {
+    while (got < size) {
+      DWORD read = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
+      if (!ReadFile(h.file.get(), bytes.data() + got, chunk, &read, nullptr) || read == 0) break;
+      got += read;
+    }
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool OwnFile::Truncate() {
+  Handle& h = *handle_;
+  return h.file.valid() && h.SeekTo(0, FILE_BEGIN) && SetEndOfFile(h.file.get()) != 0;
+}
+
+bool OwnFile::Append(const char* data, std::size_t size) {
+  // Always after what the file holds, as an appending writer does.
+  Handle& h = *handle_;
+  return h.file.valid() && h.SeekTo(0, FILE_END) && WriteAll(h.file.get(), data, size);
+}
+
+FileIdentity OwnFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!handle_->file.valid() || !GetFileInformationByHandle(handle_->file.get(), &information))
+    return {};
+  return IdentityOf(information);
+}
+
+bool OwnFile::Close() { return handle_->file.Close(); }
+
+std::optional<OwnFileFacts> OwnPlainFileAt(const Text& path) {
+  const FileHandle file(
+      CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return std::nullopt;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> information = PlainFileInformation(file.get());
+  if (!information) return std::nullopt;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  const std::int64_t oldest = Ticks(now) - maxAge.count() * kTicksPerSecond;
+  const std::int64_t ticks = Ticks(now) - Ticks(information->ftLastWriteTime);
+  return OwnFileFacts{IdentityOf(*information), std::chrono::seconds(ticks / kTicksPerSecond)};
+}
+
+std::vector<Text> FolderEntryNames(const Text& folder) {
+  std::vector<Text> names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE listing = FindFirstFileW((WidePath(folder) + L"\\*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return names;
   do {
-    const bool plainFile =
-        (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (plainFile && Ticks(entry.ftLastWriteTime) < oldest)
-      DeleteFileW((path + entry.cFileName).c_str());
+    names.push_back(GbkPath(entry.cFileName));
   } while (FindNextFileW(listing, &entry));
   FindClose(listing);
+  return names;
 }
+
+bool RemoveFileName(const Text& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
 
 namespace {
 
@@ -238,143 +412,14 @@ bool FinalFileMayBeReplaced(const std::wstring& path) {
 
 }  // namespace
 
-struct PartialFile::Handle {
-  FileHandle file;
-  std::wstring partialPath;
-  std::wstring notePath;
-  std::wstring finalPath;
-
-  ~Handle() { Discard(); }
-
-  void Discard() {
-    file.Close();
-    if (!partialPath.empty()) DeleteFileW(partialPath.c_str());
-    if (!notePath.empty()) DeleteFileW(notePath.c_str());
-    partialPath.clear();
-    notePath.clear();
-  }
-
-  // Opens the file for this writer alone (no sharing): a second download of the same song gets
-  // a sharing violation at once and waits for nobody. The last error tells why it failed.
-  bool OpenHeld(const std::wstring& path, DWORD disposition) {
-    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      disposition, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return false;
-    file.Reset(opened);
-    partialPath = path;
-    return true;
-  }
-
-  bool SeekTo(LONGLONG offset, DWORD from) {
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    return SetFilePointerEx(file.get(), distance, nullptr, from) != 0;
-  }
-};
-
-PartialFile::PartialFile() : handle_(std::make_unique<Handle>()) {}
-PartialFile::~PartialFile() = default;
-
-PartialOpen PartialFile::Open(const Text& folder, const Text& key) {
-  Handle& h = *handle_;
-  h.Discard();
-  const std::wstring base = WidePath(folder) + L"\\" + kPartialPrefix;
-  if (h.OpenHeld(base + WidePath(key) + L".part", OPEN_ALWAYS)) {
-    h.notePath = h.partialPath + L".note";
-    return PartialOpen::kOpened;
-  }
-  const DWORD error = GetLastError();
-  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY)
-    return PartialOpen::kNoFolder;
-  if (error != ERROR_SHARING_VIOLATION) return PartialOpen::kUnwritable;
-  for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
-    if (h.OpenHeld(base + RandomSuffix() + L".part", CREATE_NEW)) return PartialOpen::kOpened;
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  return PartialOpen::kUnwritable;
-}
-
-std::int64_t PartialFile::Size() const {
-  LARGE_INTEGER size;
-  if (!handle_->file.valid() || !GetFileSizeEx(handle_->file.get(), &size)) return 0;
-  return size.QuadPart;
-}
-
-std::string PartialFile::ReadStart(std::size_t size) const {
-  Handle& h = *handle_;
-  std::string bytes(size, '\0');
-  std::size_t got = 0;
-  if (h.file.valid() && h.SeekTo(0, FILE_BEGIN)) {
-    while (got < size) {
-      DWORD read = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
-      if (!ReadFile(h.file.get(), bytes.data() + got, chunk, &read, nullptr) || read == 0) break;
-      got += read;
-    }
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
-bool PartialFile::Truncate() {
-  Handle& h = *handle_;
-  return h.file.valid() && h.SeekTo(0, FILE_BEGIN) && SetEndOfFile(h.file.get()) != 0;
-}
-
-bool PartialFile::Write(const char* data, std::size_t size) {
-  // Always after what the file holds, as an appending writer does.
-  Handle& h = *handle_;
-  return h.file.valid() && h.SeekTo(0, FILE_END) && WriteAll(h.file.get(), data, size);
-}
-
-std::string PartialFile::ReadNote() const {
-  std::string note;
-  if (handle_->notePath.empty()) return note;
-  if (ReadWholeFile(GbkPath(handle_->notePath), note) != FileRead::kRead) note.clear();
-  return note;
-}
-
-bool PartialFile::WriteNote(const std::string& note) {
-  const std::wstring& path = handle_->notePath;
-  if (path.empty()) return false;
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (!file.valid()) return false;
-  const bool written = WriteAll(file.get(), note.data(), note.size());
-  if (!file.Close() || !written) {
-    DeleteFileW(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-void PartialFile::RemoveNote() {
-  if (!handle_->notePath.empty()) DeleteFileW(handle_->notePath.c_str());
-}
-
-void PartialFile::SetFinalPath(const Text& finalPath) { handle_->finalPath = WidePath(finalPath); }
-
-void PartialFile::Keep() {
-  Handle& h = *handle_;
-  h.file.Close();
-  h.partialPath.clear();
-  h.notePath.clear();
-}
-
-bool PartialFile::Commit() {
-  Handle& h = *handle_;
-  if (!h.file.valid()) return false;
-  const bool closed = h.file.Close();
-  if (!closed || !FinalFileMayBeReplaced(h.finalPath) ||
-      !MoveFileExW(h.partialPath.c_str(), h.finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    h.Discard();
+bool RenameOverWritableFile(const Text& from, const Text& to) {
+  const std::wstring target = WidePath(to);
+  if (!FinalFileMayBeReplaced(target) ||
+      !MoveFileExW(WidePath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return false;
   }
   // The song keeps no trace of having been a hidden partial file.
-  SetFileAttributesW(h.finalPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-  h.partialPath.clear();
-  RemoveNote();
-  h.notePath.clear();
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   return true;
 }
 

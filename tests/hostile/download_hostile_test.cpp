@@ -9,6 +9,7 @@
 #include <csignal>
 #include <map>
 
+#include "download_fixture.h"
 #include "folder_tree.h"
 #include "qoravel_run.h"
 #include "song_answers.h"
@@ -25,98 +26,6 @@ using qoravel::testing::RawHttpServer;
 using qoravel::testing::RecordedRequest;
 using qoravel::testing::ScriptedReply;
 using qoravel::testing::TempDir;
-
-constexpr std::int64_t kMegabyte = 1024 * 1024;
-const std::string kSongFile = "林沐川 - 北岸的灯.mp3";  // what the default song is saved as
-const std::string kOldSong = "the song saved by an earlier download";
-
-// A song body: starts like an audio file, then bytes from a fixed pattern.
-std::string SongBytes(std::size_t size) {
-  std::string bytes = "ID3";
-  for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>((i * 131) % 251);
-  return bytes.substr(0, size);
-}
-
-// The folders of one download: the save folder, a sibling holding a file that no download may
-// touch, and the program's working folder.
-class DownloadHostileTest : public ::testing::Test {
- protected:
-  DownloadHostileTest() {
-    fs::create_directories(songs());
-    fs::create_directories(workingFolder());
-    root_.WriteFile("outside/victim.txt", "not for downloads");
-  }
-
-  fs::path songs() const { return root_.path() / "songs"; }
-  fs::path outside() const { return root_.path() / "outside"; }
-  fs::path workingFolder() const { return root_.path() / "cwd"; }
-
-  // Answers the search with one record whose Flac address (and singer and name) the caller
-  // gives, and every other request with the song reply.
-  struct Services {
-    std::unique_ptr<RawHttpServer> files;
-    std::unique_ptr<RawHttpServer> search;
-  };
-  static Services Serve(std::function<std::string(const RecordedRequest&)> songReply,
-                        Song song = {}) {
-    return ServeScripted(
-        [songReply](const RecordedRequest& request) {
-          return ScriptedReply{.bytes = songReply(request)};
-        },
-        std::move(song));
-  }
-  static Services ServeScripted(RawHttpServer::Script songReply, Song song = {}) {
-    Services services;
-    services.files = std::make_unique<RawHttpServer>(std::move(songReply));
-    if (song.flac.empty()) song.flac = services.files->Url("/song.mp3");
-    const std::string answer = SongAnswer(SongRecord(song));
-    services.search = std::make_unique<RawHttpServer>([answer](const RecordedRequest&) {
-      return ScriptedReply{.bytes = HttpReply("HTTP/1.1 200 OK", "", answer)};
-    });
-    return services;
-  }
-
-  RunResult Download(const Services& services, const fs::path& saveFolder,
-                     const RunLimits& limits = {}) const {
-    return RunQoravel(
-        {"download", "林沐川", "--row", "1", "--quality", "flac", "--to", saveFolder.string(),
-         "--host", "127.0.0.1:" + std::to_string(services.search->port())},
-        workingFolder(), limits);
-  }
-
-  // Everything below the test's root folder: the save folder, the sibling and the working folder.
-  FolderTree Everything() const { return ReadTree(root_.path()); }
-
-  // Checks how a run ended and what it left below the root: exactly the expected tree.
-  void ExpectEnd(const RunResult& run, bool succeeded, const FolderTree& before,
-                 const FolderTree& expected) const {
-    ASSERT_TRUE(run.EndedByItself()) << run.Describe();
-    EXPECT_EQ(run.exitStatus, succeeded ? 0 : 1) << run.Describe();
-    const std::vector<std::string> lines = run.ErrLines();
-    ASSERT_GE(lines.size(), 2u) << run.Describe();
-    EXPECT_EQ(lines[lines.size() - 2], succeeded ? kDownloadSucceeded : kDownloadFailed)
-        << run.Describe();
-    // The second line says where the song went, or why it did not.
-    EXPECT_EQ(lines.back().rfind(succeeded ? "已保存：" : "原因：", 0), 0u) << run.Describe();
-    EXPECT_EQ(run.out, "");
-    const FolderTree now = Everything();
-    EXPECT_EQ(now, expected) << "before -> now:\n" << TreeDifference(before, now);
-  }
-
-  // A failed download leaves everything exactly as it was; a successful one adds or replaces
-  // one file (a path below the root) with the song's bytes.
-  void ExpectFailed(const RunResult& run, const FolderTree& before) const {
-    ExpectEnd(run, false, before, before);
-  }
-  void ExpectSaved(const RunResult& run, const FolderTree& before, const std::string& file,
-                   const std::string& bytes) const {
-    FolderTree expected = before;
-    expected[file] = "file:" + bytes;
-    ExpectEnd(run, true, before, expected);
-  }
-
-  TempDir root_;
-};
 
 struct CutCase {
   const char* what;
@@ -157,6 +66,10 @@ TEST_F(DownloadHostileTest, CutsAtEveryPhaseFailAndOnlyWholeSongsReplaceTheEarli
       {"an error status with a whole body", HttpReply("HTTP/1.1 503 Service Unavailable", "", body),
        false},
       {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n" + body, false},
+      // A length too large to hold is no length at all: the cut body is no song.
+      {"a length of 2^63",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n" + body.substr(0, 500),
+       false},
       {"no status line at all", body, false},
   };
   for (const CutCase& c : cases) {
@@ -236,10 +149,24 @@ TEST_F(DownloadHostileTest, AnySongIsSavedAsOneFileInsideTheSaveFolder) {
        "林沐川 - ＼u0000.mp3"},
       {"control characters", "林沐川", "\x01\x1b[31m\x7f", "林沐川 -   [31m .mp3"},
       {"a name of exactly 255 bytes", "林沐川", fits, "林沐川 - " + fits + ".mp3"},
-      {"a name of 256 bytes", "林沐川", fits + "n", "林沐川 - " + fits + ".mp3"},
-      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'), "林沐川 - " + fits + ".mp3"},
+      // Longer names keep " - " and the start of the song, and a tag of the whole singer and
+      // song keeps rows that differ only past the cut apart.
+      {"a name of 256 bytes", "林沐川", fits + "n",
+       "林沐川 - " + std::string(230, 'n') + "~18c9eebe.mp3"},
+      {"a name far beyond 255 bytes", "林沐川", std::string(300, 'n'),
+       "林沐川 - " + std::string(230, 'n') + "~3a4aa486.mp3"},
       {"a name of 100 Chinese characters", "林沐川", Repeated("歌", 100),
-       "林沐川 - " + Repeated("歌", 79) + ".mp3"},
+       "林沐川 - " + Repeated("歌", 76) + "~8073a01e.mp3"},
+      {"a singer of 300 bytes", std::string(300, 'a'), "北岸的灯",
+       std::string(227, 'a') + " - 北岸的灯~63af07a1.mp3"},
+      {"another song of that singer", std::string(300, 'a'), "南岸的灯",
+       std::string(227, 'a') + " - 南岸的灯~faf453c2.mp3"},
+      // Windows takes the part before the first dot for a device: the same name on both.
+      {"a Windows device name before the first dot", "con.mp3", "北岸的灯",
+       "ｃon.mp3 - 北岸的灯.mp3"},
+      {"a Windows port name before the first dot", "COM1.", "北岸的灯", "ＣOM1. - 北岸的灯.mp3"},
+      {"a device name alone is no device once the song follows", "NUL", "北岸的灯",
+       "NUL - 北岸的灯.mp3"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -360,16 +287,6 @@ TEST_F(DownloadHostileTest, AReadOnlySaveFolderFailsAndKeepsItsFiles) {
       [](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", SongBytes(100)); });
   ExpectFailed(Download(services, songs()), before);
   if (!disk) fs::permissions(songs(), fs::perms::owner_all, fs::perm_options::add);  // for removal
-}
-
-// The partial files a download left in the folder: names and sizes.
-std::map<std::string, std::uintmax_t> PartialFiles(const fs::path& folder) {
-  std::map<std::string, std::uintmax_t> partial;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(".qoravel-", 0) == 0) partial[name] = fs::file_size(entry.path());
-  }
-  return partial;
 }
 
 // Ctrl-C, or the program killed outright, while the song arrives: the next download of it asks

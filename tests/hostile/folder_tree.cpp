@@ -16,6 +16,8 @@ FolderTree ReadTree(const std::filesystem::path& root) {
       tree[name] = "link:" + fs::read_symlink(it->path()).string();
     } else if (it->is_directory()) {
       tree[name] = "folder";
+    } else if (it->is_fifo()) {
+      tree[name] = "fifo";  // never opened: that would wait for a writer
     } else {
       std::ifstream in(it->path(), std::ios::binary);
       std::ostringstream content;

@@ -8,7 +8,7 @@
 
 namespace qoravel::hostile {
 
-// Relative path (UTF-8) -> "file:" + content, "link:" + target or "folder".
+// Relative path (UTF-8) -> "file:" + content, "link:" + target, "folder" or "fifo".
 using FolderTree = std::map<std::string, std::string>;
 
 FolderTree ReadTree(const std::filesystem::path& root);

@@ -255,8 +255,10 @@ TEST(SearchHostileTest, AnAnswerThatNeverEndsIsCutAndMemoryStaysBounded) {
   EXPECT_EQ(lines[lines.size() - 2], kNothingMatched) << run.Describe();
   EXPECT_EQ(lines.back(), "原因：传输中断") << run.Describe();  // cut at the answer's bound
   RecordProperty("peak_resident_MB", std::to_string(run.peakResidentBytes / kMegabyte));
+  // The 256 MiB the answer is cut at, converted, and the pattern's own copy of it: the answer as
+  // it came is gone before the pattern runs.
   if (!SanitizedBuild()) {
-    EXPECT_LT(run.peakResidentBytes, 2048 * kMegabyte) << run.Describe();
+    EXPECT_LT(run.peakResidentBytes, 640 * kMegabyte) << run.Describe();
   }
 }
 
