@@ -1,5 +1,8 @@
 #include "textcore/utf8_codec.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qoravel::utf8_codec {
 namespace {
 
@@ -24,59 +27,101 @@ Lead LeadOf(unsigned char byte) {
   return {0, 0, 0};
 }
 
-void AppendCodePoint(char32_t c, std::u16string& out) {
+char16_t* AppendCodePoint(char32_t c, char16_t* out) {
   if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
+    *out++ = static_cast<char16_t>(c);
   } else {
     c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
   }
+  return out;
 }
 
-// Decodes the sequence at bytes[i]; returns how many bytes it took (a malformed part gives one
-// U+FFFD for the bytes that could still have begun a character).
-std::size_t DecodeOne(std::string_view bytes, std::size_t i, std::u16string& out) {
+// Decodes the sequence at bytes[i] into out; returns how many bytes it took (a malformed part
+// gives one U+FFFD for the bytes that could still have begun a character).
+std::size_t DecodeOne(std::string_view bytes, std::size_t i, char16_t*& out) {
   const auto byteAt = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   const Lead lead = LeadOf(byteAt(i));
   if (lead.width == 0 || i + 1 >= bytes.size() || byteAt(i + 1) < lead.low ||
       byteAt(i + 1) > lead.high) {
-    out.push_back(kReplacement);
+    *out++ = kReplacement;
     return 1;
   }
   char32_t c = byteAt(i) & (0x7F >> lead.width);
   for (std::size_t k = 1; k < lead.width; ++k) {
     if (i + k >= bytes.size() || (byteAt(i + k) & 0xC0) != 0x80) {
-      out.push_back(kReplacement);
+      *out++ = kReplacement;
       return k;
     }
     c = (c << 6) | (byteAt(i + k) & 0x3F);
   }
-  AppendCodePoint(c, out);
+  out = AppendCodePoint(c, out);
   return lead.width;
+}
+
+// Eight ASCII bytes at once, the bulk of most texts.
+bool NextEightAreAscii(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+char* AppendUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 }  // namespace
 
 void AppendDecoded(std::string_view utf8, std::u16string& out) {
-  out.reserve(out.size() + utf8.size());
+  // Never more units than bytes: written in place, then cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char16_t* const first = out.data() + start;
+  char16_t* unit = first;
   for (std::size_t i = 0; i < utf8.size();) {
+    if (i + 8 <= utf8.size() && NextEightAreAscii(utf8.data() + i)) {
+      for (std::size_t k = 0; k < 8; ++k) unit[k] = static_cast<unsigned char>(utf8[i + k]);
+      unit += 8;
+      i += 8;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
-      out.push_back(byte);
+      *unit++ = byte;
       ++i;
     } else {
-      i += DecodeOne(utf8, i, out);
+      i += DecodeOne(utf8, i, unit);
     }
   }
+  out.resize(start + static_cast<std::size_t>(unit - first));
 }
 
 void AppendEncoded(std::u16string_view units, std::string& out) {
-  out.reserve(out.size() + units.size() * 3);
+  // Three bytes per unit at most (a pair of units takes four).
+  const std::size_t start = out.size();
+  out.resize(start + units.size() * 3);
+  char* const first = out.data() + start;
+  char* byte = first;
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t c = units[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *byte++ = static_cast<char>(c);
       continue;
     }
     const bool lead = c >= 0xD800 && c <= 0xDBFF;
@@ -85,18 +130,9 @@ void AppendEncoded(std::u16string_view units, std::string& out) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
     }
-    if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    byte = AppendUtf8(c, byte);
   }
+  out.resize(start + static_cast<std::size_t>(byte - first));
 }
 
 }  // namespace qoravel::utf8_codec
