@@ -276,6 +276,22 @@ TEST_F(DownloadTest, TheSameSongStartedFiftyTimesAtOnceIsSavedEveryTime) {
   EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"});
 }
 
+// A second download of the song being fetched joins the first: one fetch, one file, and both
+// report the song saved.
+TEST_F(DownloadTest, TheSameSongStartedTwiceAtOnceIsFetchedOnce) {
+  AddRow(window_, "S", "A", {"", "", "", "/slow.mp3"});
+  window_.SelectRow(0);
+  StartDownload(window_, state_, kLq);
+  slowArrived_.get_future().wait();
+  StartDownload(window_, state_, kLq);
+  ReleaseSlowAnswer();
+  WaitForDownloads();
+  EXPECT_THAT(window_.Messages(),
+              ::testing::ElementsAre(IsMessage("下载成功"_gbk), IsMessage("下载成功"_gbk)));
+  EXPECT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(Saved("A - S.mp3"), "slow song");
+}
+
 // Singers whose part before the first dot Windows takes for a device: saved, under the same name
 // on every platform.
 TEST_F(DownloadTest, SingersNamedLikeWindowsDevicesAreSaved) {

@@ -1,6 +1,9 @@
 #include "music/song_saver.h"
 
 #include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "http/fetch_answer.h"
@@ -209,14 +212,87 @@ SaveResult Fail(Text reason) {
   return result;
 }
 
+// The downloads of this process that run now, by their partial file's key (one address under
+// one name): a second download of the same song joins the first instead of fetching it again.
+class RunningSaves {
+ public:
+  // The first download's result to wait for, or nothing when this one is the first (it then
+  // reports its result through Finish).
+  std::optional<std::shared_future<SaveResult>> Join(const Text& key,
+                                                     std::promise<SaveResult>& mine) {
+    std::lock_guard lock(mutex_);
+    const auto [running, first] = saves_.try_emplace(key, mine.get_future().share());
+    if (first) return std::nullopt;
+    return running->second;
+  }
+
+  void Finish(const Text& key, std::promise<SaveResult>& mine, const SaveResult& result) {
+    std::lock_guard lock(mutex_);
+    mine.set_value(result);
+    saves_.erase(key);
+  }
+
+  static RunningSaves& Instance() {
+    static RunningSaves* saves = new RunningSaves;  // workers may still run while the process ends
+    return *saves;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Text, std::shared_future<SaveResult>> saves_;
+};
+
+// How often a download that waits for another of the same song asks whether to stop.
+constexpr std::chrono::milliseconds kJoinedStopCheck{50};
+
+// Waits for the first download of the same song; its result when it saved the song, nothing
+// when it did not (this download then tries on its own) or when this one is asked to stop.
+std::optional<SaveResult> WaitForFirst(const std::shared_future<SaveResult>& first,
+                                       const SaveRequest& request, bool& stopped) {
+  while (first.wait_for(kJoinedStopCheck) != std::future_status::ready) {
+    if (request.stopRequested && request.stopRequested()) {
+      stopped = true;
+      return std::nullopt;
+    }
+  }
+  if (!first.get().saved) return std::nullopt;
+  return first.get();
+}
+
+SaveResult SaveSongAlone(const SaveRequest& request, const Text& key);
+
 }  // namespace
 
 SaveResult SaveSong(const SaveRequest& request) {
   if (!FolderExists(request.saveFolder)) return Fail("保存目录不存在"_gbk);
-  RemoveStalePartialFiles(request.saveFolder, kStalePartialAge);
-  PartialFile file;
   const Text stem = SongFileStem(request.singer, request.songName);
   const Text key = PartialFileKey(request.address, request.saveFolder + "/" + stem);
+  for (;;) {
+    std::promise<SaveResult> mine;
+    const std::optional<std::shared_future<SaveResult>> first =
+        RunningSaves::Instance().Join(key, mine);
+    if (!first) {
+      const SaveResult result = SaveSongAlone(request, key);
+      RunningSaves::Instance().Finish(key, mine, result);
+      return result;
+    }
+    bool stopped = false;
+    if (std::optional<SaveResult> joined = WaitForFirst(*first, request, stopped)) return *joined;
+    if (stopped) {
+      SaveResult result;
+      result.stopped = true;
+      result.reason = "已停止"_gbk;
+      return result;
+    }
+    // The first did not save the song: this download tries on its own, after any other.
+  }
+}
+
+namespace {
+
+SaveResult SaveSongAlone(const SaveRequest& request, const Text& key) {
+  RemoveStalePartialFiles(request.saveFolder, kStalePartialAge);
+  PartialFile file;
   switch (file.Open(request.saveFolder, key)) {
     case PartialOpen::kOpened:
       break;
@@ -265,4 +341,5 @@ SaveResult SaveSong(const SaveRequest& request) {
   return result;
 }
 
+}  // namespace
 }  // namespace qoravel
