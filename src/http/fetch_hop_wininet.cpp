@@ -25,6 +25,8 @@
 namespace qoravel {
 namespace {
 
+// WinINet's own time-outs, where it keeps them.
+constexpr DWORD kBackstopMilliseconds = 120'000;
 // How often the fetching thread asks whether to stop while the exchange runs.
 constexpr std::chrono::milliseconds kStopCheck{50};
 // Body pieces of up to 100 KB per read and per handler call. A read returns once its buffer is
@@ -129,6 +131,12 @@ class Exchange {
     InternetHandle session(
         InternetOpenA(kDownloadUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return FetchFailure::kOther;
+    // The fetch's own stall bound decides; these only let an exchange it left end on its own.
+    DWORD backstop = kBackstopMilliseconds;
+    for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                               INTERNET_OPTION_SEND_TIMEOUT}) {
+      InternetSetOptionA(session.get(), option, &backstop, sizeof backstop);
+    }
     InternetHandle connection(InternetConnectA(session.get(), HostName(address_.host).c_str(),
                                                static_cast<INTERNET_PORT>(address_.port), nullptr,
                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));

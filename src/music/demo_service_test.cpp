@@ -180,6 +180,10 @@ TEST_F(DemoServiceTest, ServesEachQualityAsAnMp3OfItsOwnSize) {
 // Connections beyond the process's descriptors fail to be accepted; once they close, the service
 // answers again.
 TEST_F(DemoServiceTest, AnswersAgainAfterRunningOutOfDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks open descriptors (a pipe to probe memory) and fail without them.
+  GTEST_SKIP() << "no descriptors left for the sanitizers";
+#endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit low = saved;
