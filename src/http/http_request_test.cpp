@@ -319,6 +319,18 @@ TEST(HttpRequestTest, ABodyThatStopsEndsSoonAfterTheTimeOut) {
   }
 }
 
+// "No data moving for that long" counts bytes: a head that arrives a byte at a time, slower in
+// all than the time-out but never silent for it, is read whole.
+TEST(HttpRequestTest, AHeadThatDripsIsNotIdle) {
+  RawHttpServer server([](const RecordedRequest&) {
+    return ScriptedReply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                         .dripEvery = std::chrono::milliseconds(60)};
+  });
+  Text status;
+  EXPECT_EQ(HttpRequest(server.Url(), {.timeoutSeconds = 1, .statusText = &status}), "ok");
+  EXPECT_EQ(status, "200 OK");
+}
+
 TEST(HttpRequestTest, StopsAtTheRedirectWhenAsked) {
   Site site({{"/start", HttpReply("HTTP/1.1 302 Found", "Location: /final\r\n", "moved")}});
   Text status, location;

@@ -290,10 +290,13 @@ CURLcode HttpTransport::State::Perform() {
       result = CURLE_OPERATION_TIMEDOUT;
       break;
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, kIdleCheckMilliseconds, nullptr) != CURLM_OK) {
+    // A socket that became ready moved bytes, even when they end no header line yet.
+    int ready = 0;
+    if (curl_multi_poll(multi.get(), nullptr, 0, kIdleCheckMilliseconds, &ready) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
+    if (ready > 0) lastActivity = Clock::now();
   }
   curl_multi_remove_handle(multi.get(), handle);
   return result;

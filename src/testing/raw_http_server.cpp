@@ -121,7 +121,16 @@ void RawHttpServer::Serve(std::intptr_t connection) {
       requests_.push_back(request);
     }
     ScriptedReply reply = script_(request);
-    bool sent = net::SendAll(connection, reply.bytes.data(), reply.bytes.size());
+    bool sent = true;
+    if (reply.dripEvery.count() > 0) {
+      // One byte at a time, the pause between them, while the server is not stopping.
+      for (std::size_t i = 0; sent && i < reply.bytes.size() && !stopping_; ++i) {
+        sent = net::SendAll(connection, reply.bytes.data() + i, 1);
+        std::this_thread::sleep_for(reply.dripEvery);
+      }
+    } else {
+      sent = net::SendAll(connection, reply.bytes.data(), reply.bytes.size());
+    }
     if (sent && reply.bulk) net::SendAll(connection, reply.bulk->data(), reply.bulk->size());
     if (reply.then == ScriptedReply::Then::kStall) StallUntilStopped();
   }

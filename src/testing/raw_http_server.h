@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@ struct ScriptedReply {
   std::string bytes{};                        // sent exactly as given
   std::shared_ptr<const std::string> bulk{};  // optional large tail sent after bytes, not copied
   Then then = Then::kClose;                   // close, or hold the connection open and silent
+  std::chrono::milliseconds dripEvery{0};     // above 0: bytes sent one at a time, this apart
 };
 
 // A complete reply: the status line, the given header lines (each ended by CR LF), a
