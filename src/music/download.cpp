@@ -76,17 +76,21 @@ class StatusReporter {
 };
 
 // A download stops once the stop generation differs from the one of its start.
+SaveRequest RequestOf(const DownloadJob& job) {
+  return SaveRequest{job.address, job.saveFolder, job.singer, job.songName};
+}
+
 void RunDownload(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress,
-                 int generation) {
+                 int generation, SaveClaim claim) {
   window.SetControlVisible(Control::透明标签3, true);
   StatusReporter status(window, TextConcat(job.singer, " - ", job.songName));
-  SaveRequest request{job.address, job.saveFolder, job.singer, job.songName};
+  SaveRequest request = RequestOf(job);
   request.progress = [&](std::int64_t received, std::int64_t total) {
     status.Progress(received, total);
     if (progress) progress(received, total);
   };
   request.stopRequested = [generation] { return stopGeneration.load() != generation; };
-  const SaveResult saved = SaveSong(request);
+  const SaveResult saved = SaveSong(request, std::move(claim));
   if (saved.kept) ++keptForResume;
   status.Done();
   if (!saved.stopped) {
@@ -110,11 +114,14 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
   DownloadJob job{state.chosenUrl, state.saveFolder, window.GetCellText(row, kSingerColumn),
                   window.GetCellText(row, kSongNameColumn)};
   WorkerStarted();
-  // Taken now, so that a stop requested before the worker runs stops it too.
+  // Taken now, so that a stop requested before the worker runs stops it too, and a second start
+  // of the same song joins this one even when its worker runs first.
   const int generation = stopGeneration.load();
+  SaveClaim claim = ClaimSave(RequestOf(job));
   try {
-    std::thread([&window, job = std::move(job), progress = std::move(progress), generation] {
-      RunDownload(window, job, progress, generation);
+    std::thread([&window, job = std::move(job), progress = std::move(progress), generation,
+                 claim = std::move(claim)]() mutable {
+      RunDownload(window, job, progress, generation, std::move(claim));
       WorkerEnded();
     }).detach();
   } catch (const std::system_error&) {
@@ -123,7 +130,7 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
 }
 
 void DownloadSong(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress) {
-  RunDownload(window, job, progress, stopGeneration.load());
+  RunDownload(window, job, progress, stopGeneration.load(), ClaimSave(RequestOf(job)));
 }
 
 void StopDownloads() { ++stopGeneration; }

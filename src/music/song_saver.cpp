@@ -213,11 +213,10 @@ SaveResult Fail(Text reason) {
 }
 
 // The downloads of this process that run now, by their partial file's key (one address under
-// one name): a second download of the same song joins the first instead of fetching it again.
+// one name), each with the result the others that join it will take.
 class RunningSaves {
  public:
-  // The first download's result to wait for, or nothing when this one is the first (it then
-  // reports its result through Finish).
+  // The first download's result to wait for, or nothing when this one is the first.
   std::optional<std::shared_future<SaveResult>> Join(const Text& key,
                                                      std::promise<SaveResult>& mine) {
     std::lock_guard lock(mutex_);
@@ -261,36 +260,67 @@ std::optional<SaveResult> WaitForFirst(const std::shared_future<SaveResult>& fir
 
 SaveResult SaveSongAlone(const SaveRequest& request, const Text& key);
 
+Text KeyOf(const SaveRequest& request) {
+  return PartialFileKey(request.address,
+                        request.saveFolder + "/" + SongFileStem(request.singer, request.songName));
+}
+
 }  // namespace
 
-SaveResult SaveSong(const SaveRequest& request) {
-  if (!FolderExists(request.saveFolder)) return Fail("保存目录不存在"_gbk);
-  const Text stem = SongFileStem(request.singer, request.songName);
-  const Text key = PartialFileKey(request.address, request.saveFolder + "/" + stem);
+struct SaveClaim::State {
+  Text key;
+  std::promise<SaveResult> mine;
+  std::optional<std::shared_future<SaveResult>> first;  // the download this one joins
+  bool finished = false;
+};
+
+SaveClaim::SaveClaim(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SaveClaim::SaveClaim(SaveClaim&&) noexcept = default;
+SaveClaim& SaveClaim::operator=(SaveClaim&&) noexcept = default;
+
+SaveClaim::~SaveClaim() {
+  // A first claim that never saved (its worker did not start) lets the ones that joined it try.
+  if (state_ && !state_->first && !state_->finished) {
+    RunningSaves::Instance().Finish(state_->key, state_->mine, Fail("已停止"_gbk));
+  }
+}
+
+SaveClaim ClaimSave(const SaveRequest& request) {
+  auto state = std::make_unique<SaveClaim::State>();
+  state->key = KeyOf(request);
+  state->first = RunningSaves::Instance().Join(state->key, state->mine);
+  return SaveClaim(std::move(state));
+}
+
+SaveResult SaveSong(const SaveRequest& request, SaveClaim claim) {
   for (;;) {
-    std::promise<SaveResult> mine;
-    const std::optional<std::shared_future<SaveResult>> first =
-        RunningSaves::Instance().Join(key, mine);
-    if (!first) {
-      const SaveResult result = SaveSongAlone(request, key);
-      RunningSaves::Instance().Finish(key, mine, result);
+    SaveClaim::State& state = *claim.state_;
+    if (!state.first) {
+      const SaveResult result = SaveSongAlone(request, state.key);
+      RunningSaves::Instance().Finish(state.key, state.mine, result);
+      state.finished = true;
       return result;
     }
     bool stopped = false;
-    if (std::optional<SaveResult> joined = WaitForFirst(*first, request, stopped)) return *joined;
+    if (std::optional<SaveResult> joined = WaitForFirst(*state.first, request, stopped)) {
+      return *joined;
+    }
     if (stopped) {
-      SaveResult result;
+      SaveResult result = Fail("已停止"_gbk);
       result.stopped = true;
-      result.reason = "已停止"_gbk;
       return result;
     }
     // The first did not save the song: this download tries on its own, after any other.
+    claim = ClaimSave(request);
   }
 }
+
+SaveResult SaveSong(const SaveRequest& request) { return SaveSong(request, ClaimSave(request)); }
 
 namespace {
 
 SaveResult SaveSongAlone(const SaveRequest& request, const Text& key) {
+  if (!FolderExists(request.saveFolder)) return Fail("保存目录不存在"_gbk);
   RemoveStalePartialFiles(request.saveFolder, kStalePartialAge);
   PartialFile file;
   switch (file.Open(request.saveFolder, key)) {

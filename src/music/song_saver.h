@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "textcore/text.h"
 
@@ -27,6 +28,29 @@ struct SaveResult {
   Text reason;           // after a failure, in the user's words: "HTTP 404", "连接被拒绝", ...
 };
 
+// A download's place among the downloads of this process: the first of a song (one address
+// under one name) fetches it; one claimed while that one runs waits for it and reports its
+// result. Claimed on the thread that starts the download, so that two starts are ordered as
+// they were made; a first claim dropped without its save lets the ones that joined it try.
+class SaveClaim {
+ public:
+  SaveClaim(SaveClaim&&) noexcept;
+  SaveClaim& operator=(SaveClaim&&) noexcept;
+  ~SaveClaim();
+
+ private:
+  struct State;
+  explicit SaveClaim(std::unique_ptr<State> state);
+  friend SaveClaim ClaimSave(const SaveRequest& request);
+  friend SaveResult SaveSong(const SaveRequest& request, SaveClaim claim);
+  std::unique_ptr<State> state_;
+};
+
+[[nodiscard]] SaveClaim ClaimSave(const SaveRequest& request);
+
+// Saves the song, or joins the download of it that the claim found running.
+SaveResult SaveSong(const SaveRequest& request, SaveClaim claim);
+// Claims and saves at once.
 SaveResult SaveSong(const SaveRequest& request);
 
 }  // namespace qoravel
