@@ -1,4 +1,5 @@
-// HttpRequest: one complete HTTP or HTTPS request over libcurl, synchronous on the calling thread.
+// HttpRequest: one complete HTTP or HTTPS request over the platform's client (http_transport.h:
+// libcurl, or WinHTTP on Windows), synchronous on the calling thread.
 // Failures are numbered texts (700..713) written into statusText; nothing is thrown or shown.
 #pragma once
 

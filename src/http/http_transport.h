@@ -1,6 +1,7 @@
 // HttpTransport: the platform's HTTP client behind the steps of HttpRequest, one object per call,
 // used on one thread. Each step answers false when the platform refuses it; the object releases
-// everything it opened when it goes away. http_transport_curl.cpp holds the libcurl version.
+// everything it opened when it goes away. http_transport_curl.cpp holds the libcurl version,
+// http_transport_winhttp.cpp the WinHTTP one.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Turns the search service's answer (code page 936 JSON text) into rows of the result list.
-// Runs on the UI thread, inside the search button's handler.
+// Runs inside the search button's handler, on the search's own thread in the window.
 #pragma once
 
 #include <optional>

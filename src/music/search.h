@@ -1,5 +1,6 @@
 // The search button's handler: one GET request to the music-search service, its answer into the
-// result list. Runs on the UI thread and blocks it until the answer has arrived.
+// result list. The window sets run it on a thread of their own (搜索 disabled meanwhile), so the
+// window stays usable while it waits; it reaches the window only through the window operations.
 #pragma once
 
 #include "textcore/text.h"
@@ -12,8 +13,8 @@ namespace qoravel {
 Text SearchAddress(const Text& host, const Text& keyword);
 
 // Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT) and fills the
-// list. While the request runs, the window's pending messages are processed at the request
-// engine's fixed points, so a click can run a nested search that completes first.
+// list. While the request runs, the request engine lets the window's pending messages through at
+// its fixed points; off the UI thread that does nothing for the window.
 // statusText, when given, receives the request's status text ("200 OK", or a numbered failure).
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr);
 

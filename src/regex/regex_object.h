@@ -1,5 +1,6 @@
-// RegexObject: runs one regular expression over one code page 936 subject (PCRE2, UTF mode, JIT)
-// and answers questions about the matches with 1-based indexes. One object is used by one thread;
+// RegexObject: runs one regular expression over one code page 936 subject (PCRE2 with JIT, or
+// Boost.Regex on Windows; match_collector.h) and answers questions about the matches with 1-based
+// indexes. One object is used by one thread;
 // clones share the results of the last run, which nothing changes afterwards.
 #pragma once
 

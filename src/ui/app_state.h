@@ -1,5 +1,6 @@
-// AppState: the one process-wide record of the program. Touched by handlers on the UI thread;
-// download workers get copies of what they need, never a reference into it.
+// AppState: the one process-wide record of the program. Touched by the handlers, one at a time
+// (the search on its own thread while 搜索 is disabled, the others on the UI thread); download
+// workers get copies of what they need, never a reference into it.
 #pragma once
 
 #include "textcore/text.h"

@@ -1,5 +1,6 @@
 // The window operations every handler uses to read and change what the user sees.
-// Two implementations: the Qt main window and the in-memory window (tests, command line).
+// Implementations: the Qt main window, the Win32 main window and the in-memory window (tests,
+// command line).
 // Every operation may be called from any thread; none reports a failure.
 #pragma once
 
