@@ -14,6 +14,14 @@ namespace qoravel {
 
 namespace {
 
+// What a worker owns: read on the UI thread from the row selected when the quality was chosen.
+struct DownloadJob {
+  Text address;
+  Text saveFolder;
+  Text singer;    // cell 1 of that row
+  Text songName;  // cell 0 of that row
+};
+
 constexpr int kSingerColumn = 1;
 constexpr int kSongNameColumn = 0;
 
@@ -127,10 +135,6 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
   } catch (const std::system_error&) {
     WorkerEnded();  // a thread that cannot start goes unreported
   }
-}
-
-void DownloadSong(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress) {
-  RunDownload(window, job, progress, stopGeneration.load(), ClaimSave(RequestOf(job)));
 }
 
 void StopDownloads() { ++stopGeneration; }
