@@ -7,6 +7,7 @@
 
 #include "http/fetch_address.h"
 #include "http/fetch_hop.h"
+#include "http/redirect_policy.h"
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
 
@@ -70,7 +71,10 @@ class Fetch {
       if (hop == kMaxRedirects) return Failed(FetchFailure::kTooManyRedirects);
       const std::optional<FetchAddress> next = ResolveLocation(address, *location_);
       if (!next) return Failed(FetchFailure::kBadAddress);
-      if (address.secure && !next->secure) return Failed(FetchFailure::kInsecureRedirect);
+      // The request engine's rule too: a secure address never hands over to a plain one.
+      if (!MayFollowRedirect(address.Url(), next->Url())) {
+        return Failed(FetchFailure::kInsecureRedirect);
+      }
       address = *next;
     }
   }

@@ -1,4 +1,5 @@
-// Which redirects HttpRequest follows: the platform client's default policy. Keeps no state;
+// Which redirects HttpRequest and the download fetch follow: the platform client's default
+// policy. Keeps no state;
 // callable on any thread.
 #pragma once
 
