@@ -1,6 +1,5 @@
 // Which redirects HttpRequest and the download fetch follow: the platform client's default
-// policy. Keeps no state;
-// callable on any thread.
+// policy. Keeps no state; callable on any thread.
 #pragma once
 
 #include <string_view>
