@@ -15,6 +15,13 @@ namespace qoravel::ascii_runs {
 // call costs more than converting a few ASCII characters.
 inline constexpr std::size_t kMinCopiedRun = 16;
 
+// Whether the eight bytes at `bytes` are all ASCII: the bulk of most texts, taken a word at once.
+inline bool EightBytesAreAscii(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
 template <typename Unit>
 constexpr bool IsAscii(Unit unit) {
   return static_cast<std::make_unsigned_t<Unit>>(unit) < 0x80;

@@ -1,7 +1,6 @@
 #include "textcore/utf8_codec.h"
 
-#include <cstdint>
-#include <cstring>
+#include "textcore/ascii_runs.h"
 
 namespace qoravel::utf8_codec {
 namespace {
@@ -38,35 +37,6 @@ char16_t* AppendCodePoint(char32_t c, char16_t* out) {
   return out;
 }
 
-// Decodes the sequence at bytes[i] into out; returns how many bytes it took (a malformed part
-// gives one U+FFFD for the bytes that could still have begun a character).
-std::size_t DecodeOne(std::string_view bytes, std::size_t i, char16_t*& out) {
-  const auto byteAt = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  const Lead lead = LeadOf(byteAt(i));
-  if (lead.width == 0 || i + 1 >= bytes.size() || byteAt(i + 1) < lead.low ||
-      byteAt(i + 1) > lead.high) {
-    *out++ = kReplacement;
-    return 1;
-  }
-  char32_t c = byteAt(i) & (0x7F >> lead.width);
-  for (std::size_t k = 1; k < lead.width; ++k) {
-    if (i + k >= bytes.size() || (byteAt(i + k) & 0xC0) != 0x80) {
-      *out++ = kReplacement;
-      return k;
-    }
-    c = (c << 6) | (byteAt(i + k) & 0x3F);
-  }
-  out = AppendCodePoint(c, out);
-  return lead.width;
-}
-
-// Eight ASCII bytes at once, the bulk of most texts.
-bool NextEightAreAscii(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return (word & 0x8080808080808080ULL) == 0;
-}
-
 char* AppendUtf8(char32_t c, char* out) {
   if (c < 0x80) {
     *out++ = static_cast<char>(c);
@@ -88,6 +58,22 @@ char* AppendUtf8(char32_t c, char* out) {
 
 }  // namespace
 
+Character DecodeCharacter(std::string_view bytes, std::size_t at) {
+  const auto byteAt = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  if (byteAt(at) < 0x80) return {byteAt(at), 1};
+  const Lead lead = LeadOf(byteAt(at));
+  if (lead.width == 0 || at + 1 >= bytes.size() || byteAt(at + 1) < lead.low ||
+      byteAt(at + 1) > lead.high) {
+    return {kMalformed, 1};
+  }
+  char32_t c = byteAt(at) & (0x7F >> lead.width);
+  for (std::size_t k = 1; k < lead.width; ++k) {
+    if (at + k >= bytes.size() || (byteAt(at + k) & 0xC0) != 0x80) return {kMalformed, k};
+    c = (c << 6) | (byteAt(at + k) & 0x3F);
+  }
+  return {c, lead.width};
+}
+
 void AppendDecoded(std::string_view utf8, std::u16string& out) {
   // Never more units than bytes: written in place, then cut to what was written.
   const std::size_t start = out.size();
@@ -95,19 +81,16 @@ void AppendDecoded(std::string_view utf8, std::u16string& out) {
   char16_t* const first = out.data() + start;
   char16_t* unit = first;
   for (std::size_t i = 0; i < utf8.size();) {
-    if (i + 8 <= utf8.size() && NextEightAreAscii(utf8.data() + i)) {
+    if (i + 8 <= utf8.size() && ascii_runs::EightBytesAreAscii(utf8.data() + i)) {
       for (std::size_t k = 0; k < 8; ++k) unit[k] = static_cast<unsigned char>(utf8[i + k]);
       unit += 8;
       i += 8;
       continue;
     }
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {
-      *unit++ = byte;
-      ++i;
-    } else {
-      i += DecodeOne(utf8, i, unit);
-    }
+    const Character character = DecodeCharacter(utf8, i);
+    unit = AppendCodePoint(character.codePoint == kMalformed ? kReplacement : character.codePoint,
+                           unit);
+    i += character.length;
   }
   out.resize(start + static_cast<std::size_t>(unit - first));
 }

@@ -10,6 +10,15 @@
 
 namespace qoravel::utf8_codec {
 
+// One character read at bytes[at] (which must be inside bytes): its code point and its length.
+// A malformed sequence reads as kMalformed, its length that of its maximal part (at least 1).
+struct Character {
+  char32_t codePoint;
+  std::size_t length;
+};
+inline constexpr char32_t kMalformed = 0xFFFFFFFF;
+Character DecodeCharacter(std::string_view bytes, std::size_t at);
+
 void AppendDecoded(std::string_view utf8, std::u16string& out);
 void AppendEncoded(std::u16string_view units, std::string& out);
 
