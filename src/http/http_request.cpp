@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "http/http_transport.h"
-#include "http/message_pump.h"
 #include "http/page_charset.h"
 #include "http/response_headers.h"
 #include "regex/regex_object.h"
@@ -49,8 +48,8 @@ Text VerbOf(int method) {
 // One call's working state; nothing here is shared with any other call, nested ones included.
 class RequestCall {
  public:
-  RequestCall(const Text& requestUrl, const HttpRequestOptions& options, const MessagePump& pump)
-      : requestUrl_(requestUrl), options_(options), pump_(pump) {}
+  RequestCall(const Text& requestUrl, const HttpRequestOptions& options)
+      : requestUrl_(requestUrl), options_(options) {}
   Text Run();
 
  private:
@@ -70,19 +69,13 @@ class RequestCall {
   };
   static const Text& FailureText(Step step);
 
-  void Enter() { ++enteredStages_; }
-  Text Fail(Step step);                 // ending A: messages processed while unwinding
-  Text FailWithoutMessages(Step step);  // ending B (and step 1)
+  Text Fail(Step step);
   Text Respond(bool readFailed);
-  void Unwind();
 
   const Text& requestUrl_;
   const HttpRequestOptions& options_;
-  const MessagePump& pump_;
   RegexObject regex_;  // set up before the platform check, gone with the call on every path
   std::optional<HttpTransport> transport_{std::in_place};
-  int enteredStages_ =
-      0;  // address, session, connection, request, time-outs, headers, send, receive
 };
 
 const Text& RequestCall::FailureText(Step step) {
@@ -122,68 +115,48 @@ Text BuildHeaderBlock(const Text& extraHeaders, const Text* cookies) {
 
 Text RequestCall::Fail(Step step) {
   if (options_.statusText != nullptr) *options_.statusText = FailureText(step);
-  Unwind();
   return {};
-}
-
-Text RequestCall::FailWithoutMessages(Step step) {
-  if (options_.statusText != nullptr) *options_.statusText = FailureText(step);
-  return {};
-}
-
-// Closes the handles, then lets messages through once per stage that was entered.
-void RequestCall::Unwind() {
-  transport_.reset();
-  for (int i = 0; i < enteredStages_; ++i) RunMessagePump(pump_);
 }
 
 Text RequestCall::Run() {
   const HttpRequestOptions& o = options_;
-  if (!HttpTransport::PlatformAvailable()) return FailWithoutMessages(Step::kPlatform);
-  Enter();
+  if (!HttpTransport::PlatformAvailable()) return Fail(Step::kPlatform);
   std::optional<AddressParts> address = HttpTransport::ParseAddress(requestUrl_);
   if (!address) return Fail(Step::kAddress);
   // Without a path the query goes too: such an address asks for "/".
   Text objectName =
       TextLength(address->path) < 1 ? Text("/") : TextConcat(address->path, address->extraInfo);
-  Enter();
   if (!transport_->OpenSession(o.proxy)) return Fail(Step::kSession);
-  Enter();
   if (!transport_->Connect(address->host, address->port, address->secure)) {
     return Fail(Step::kConnection);
   }
-  Enter();
   if (!transport_->OpenRequest(VerbOf(o.method), objectName)) return Fail(Step::kRequest);
-  Enter();
   int seconds = o.timeoutSeconds > 0 ? o.timeoutSeconds : kDefaultTimeoutSeconds;
   if (!transport_->SetTimeouts(seconds)) return Fail(Step::kTimeouts);
   if (TextLength(o.serverUser) > 0 && TextLength(o.serverPassword) > 0 &&
       !transport_->SetServerCredentials(o.serverUser, o.serverPassword)) {
-    return FailWithoutMessages(Step::kCredentials);
+    return Fail(Step::kCredentials);
   }
   if (TextLength(o.proxyUser) > 0 && TextLength(o.proxyPassword) > 0 &&
       !transport_->SetProxyCredentials(o.proxyUser, o.proxyPassword)) {
-    return FailWithoutMessages(Step::kCredentials);
+    return Fail(Step::kCredentials);
   }
   if (!transport_->SetCookieHandling(o.cookies != nullptr)) {
-    return FailWithoutMessages(Step::kCookies);
+    return Fail(Step::kCookies);
   }
   if (o.noRedirect && !transport_->DisableRedirects()) {
-    return FailWithoutMessages(Step::kRedirects);
+    return Fail(Step::kRedirects);
   }
-  Enter();
   if (!transport_->AddRequestHeaders(BuildHeaderBlock(o.extraHeaders, o.cookies))) {
     return Fail(Step::kHeaders);
   }
-  Enter();
   HttpTransport::Outcome outcome = transport_->Send(o.postData);
   if (outcome == HttpTransport::Outcome::kSendFailed) return Fail(Step::kSend);
-  Enter();
   if (outcome == HttpTransport::Outcome::kNoResponse) return Fail(Step::kReceive);
   return Respond(outcome == HttpTransport::Outcome::kReadFailed);
 }
 
-// The response phase: header scan, body, charset, then the unwinding of a complete exchange.
+// The response phase: header scan, body, charset.
 Text RequestCall::Respond(bool readFailed) {
   const HttpRequestOptions& o = options_;
   std::string rawHeaders = transport_->TakeHeaderBlock();
@@ -195,7 +168,7 @@ Text RequestCall::Respond(bool readFailed) {
   ScanResponseHeaders(GbkToUtf16(Text(rawHeaders.c_str()), true), statusText,
                       o.responseHeaders != nullptr ? *o.responseHeaders : headersScratch,
                       newCookies, o.location != nullptr ? *o.location : locationScratch,
-                      o.cookies != nullptr ? *o.cookies : noCookies, o.cookies != nullptr, pump_);
+                      o.cookies != nullptr ? *o.cookies : noCookies, o.cookies != nullptr);
   // A body that broke off stays visible as such, whatever the status line said.
   if (readFailed) statusText = ReadFailureText();
 
@@ -204,17 +177,14 @@ Text RequestCall::Respond(bool readFailed) {
   size_t nul = body.find('\0');
   Text page = nul == std::string::npos ? std::move(body) : body.substr(0, nul);
   std::string_view bodyView = nul == std::string::npos ? std::string_view(page) : body;
-  ConvertPageCharset(regex_, page, bodyView, pump_);
-  RunMessagePump(pump_);
-  Unwind();
+  ConvertPageCharset(regex_, page, bodyView);
   return page;
 }
 
 }  // namespace
 
-Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options,
-                 const MessagePump& pump) {
-  RequestCall call(requestUrl, options, pump);
+Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options) {
+  RequestCall call(requestUrl, options);
   return call.Run();
 }
 

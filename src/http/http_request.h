@@ -3,7 +3,6 @@
 // Failures are numbered texts (700..713) written into statusText; nothing is thrown or shown.
 #pragma once
 
-#include "http/message_pump.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -25,9 +24,6 @@ struct HttpRequestOptions {
   ByteBuffer* rawBody = nullptr;        // out: the body bytes as received
 };
 
-// pump runs at the fixed points where pending window messages are processed (after each
-// response header line, after the charset step, once per entered stage while unwinding).
-Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options = {},
-                 const MessagePump& pump = {});
+Text HttpRequest(const Text& requestUrl, const HttpRequestOptions& options = {});
 
 }  // namespace qoravel

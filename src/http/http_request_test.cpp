@@ -428,34 +428,5 @@ TEST(HttpRequestTest, DecodesAPageThatDeclaresUtf8) {
   EXPECT_EQ(raw, ByteBuffer(body.begin(), body.end()));
 }
 
-TEST(HttpRequestTest, RunsThePumpAtTheFixedPointsOfACompleteExchange) {
-  Site site;  // its header block has four lines: status, Content-Length, Connection, empty
-  int pumped = 0;
-  HttpRequest(site.Url(), {}, [&pumped] { ++pumped; });
-  EXPECT_EQ(pumped, 4 + 1 + 1 + 8);  // each line, charset step, end of response, eight stages
-}
-
-TEST(HttpRequestTest, ANestedCallFromThePumpKeepsToItself) {
-  Site site({{"/outer", HttpReply("HTTP/1.1 200 OK", "Set-Cookie: o=1\r\n", "outer body")},
-             {"/inner", HttpReply("HTTP/1.1 201 Created", "Set-Cookie: i=2\r\n", "inner")}});
-  Text innerPage, innerStatus, innerCookies;
-  bool nested = false;
-  const MessagePump pump = [&] {
-    if (nested) return;
-    nested = true;
-    innerPage = HttpRequest(site.Url("/inner"),
-                            {.newCookies = &innerCookies, .statusText = &innerStatus}, pump);
-  };
-  Text status, newCookies;
-  Text page =
-      HttpRequest(site.Url("/outer"), {.newCookies = &newCookies, .statusText = &status}, pump);
-  EXPECT_EQ(page, "outer body");
-  EXPECT_EQ(status, "200 OK");
-  EXPECT_EQ(newCookies, "o=1");
-  EXPECT_EQ(innerPage, "inner");
-  EXPECT_EQ(innerStatus, "201 Created");
-  EXPECT_EQ(innerCookies, "i=2");
-}
-
 }  // namespace
 }  // namespace qoravel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "http/message_pump.h"
 #include "textcore/codepage.h"
 
 namespace qoravel {
@@ -35,15 +34,13 @@ Text DecodeCharset(std::string_view bytes, const Text& charset) {
   return CharsetToGbk(bytes, PageCharsetName(charset));
 }
 
-void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body,
-                        const MessagePump& pump) {
+void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body) {
   if (!regex.CompileAndExecute(kMetaCharsetPattern, TextLeft(pageText, kSearchedBytes))) return;
   Text charset = regex.SubMatchText(1, 1);
   if (TextLength(charset) > 0 && TextCompare(charset, "gbk") != 0 &&
       TextCompare(charset, "gb2312") != 0) {
     pageText = DecodeCharset(body, charset);
   }
-  RunMessagePump(pump);
 }
 
 }  // namespace qoravel

@@ -4,18 +4,16 @@
 
 #include <string_view>
 
-#include "http/message_pump.h"
 #include "regex/regex_object.h"
 #include "textcore/text.h"
 
 namespace qoravel {
 
 // Looks for "<meta ... charset=NAME" in the first 1024 bytes of pageText; when NAME is neither
-// "gbk" nor "gb2312" (exact), pageText becomes the body decoded from NAME. Runs the message pump
-// once when the pattern could be run. body is read before pageText changes, so it may be a view
+// "gbk" nor "gb2312" (exact), pageText becomes the body decoded from NAME.
+// body is read before pageText changes, so it may be a view
 // of pageText itself.
-void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body,
-                        const MessagePump& pump);
+void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body);
 
 // The charset a page's label names: the labels of the Simplified Chinese code page (gb2312, gbk,
 // x-gbk, csgb2312, chinese, iso-ir-58, gb_2312-80) name code page 936 ("gbk") and "gb18030"

@@ -8,10 +8,10 @@
 namespace qoravel {
 namespace {
 
-Text Convert(const std::string& body, const MessagePump& pump = {}) {
+Text Convert(const std::string& body) {
   RegexObject regex;
   Text page = BytesToText(TextToBytes(body));
-  ConvertPageCharset(regex, page, body, pump);
+  ConvertPageCharset(regex, page, body);
   return page;
 }
 
@@ -48,16 +48,8 @@ TEST(ConvertPageCharsetTest, DecodedTextEndsAtItsFirstNul) {
   const std::string body = std::string("<meta charset=utf-8>a\0b", 23);
   RegexObject regex;
   Text page = "<meta charset=utf-8>a";
-  ConvertPageCharset(regex, page, body, {});
+  ConvertPageCharset(regex, page, body);
   EXPECT_EQ(page, "<meta charset=utf-8>a");  // the decoded text also ends at the NUL
-}
-
-TEST(ConvertPageCharsetTest, RunsThePumpOnceWhenThePatternRan) {
-  int pumped = 0;
-  const MessagePump pump = [&pumped] { ++pumped; };
-  Convert("{}", pump);
-  Convert("<meta charset=utf-8>", pump);
-  EXPECT_EQ(pumped, 2);
 }
 
 TEST(DecodeCharsetTest, ReadsTheLabelsOfTheChineseCodePageAsCodePage936) {

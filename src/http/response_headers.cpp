@@ -1,7 +1,6 @@
 #include "http/response_headers.h"
 
 #include "http/cookies.h"
-#include "http/message_pump.h"
 #include "textcore/codepage.h"
 
 namespace qoravel {
@@ -24,8 +23,7 @@ Text CookieEntryOf(const Text& line) {
 }  // namespace
 
 void ScanResponseHeaders(const ByteBuffer& headerBlock, Text& statusText, Text& responseHeaders,
-                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied,
-                         const MessagePump& pump) {
+                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied) {
   responseHeaders = Utf16ToGbk(headerBlock);
   statusText = StatusTextOf(responseHeaders);
   responseHeaders =
@@ -39,7 +37,6 @@ void ScanResponseHeaders(const ByteBuffer& headerBlock, Text& statusText, Text& 
     if (TextCompare(TextLeft(line, 10), "Location: ", false) == 0) {
       location = TextMid(line, 11, TextLength(line) - 10);
     }
-    RunMessagePump(pump);
   }
   newCookies = TextLeft(newCookies, TextLength(newCookies) - 2);
   if (cookiesSupplied) (void)MergeCookies(cookies, newCookies);

@@ -1,8 +1,7 @@
 // The scan of a response's header block into the outputs of HttpRequest, and TextBetween.
-// Runs on the thread of HttpRequest and runs its message pump after each header line.
+// Runs on the thread of HttpRequest.
 #pragma once
 
-#include "http/message_pump.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -12,8 +11,7 @@ namespace qoravel {
 // ("a=1; b=2"), takes location from the last "Location: " line, and merges the new cookies
 // into cookies when the caller supplied them. headerBlock holds UTF-16LE code units.
 void ScanResponseHeaders(const ByteBuffer& headerBlock, Text& statusText, Text& responseHeaders,
-                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied,
-                         const MessagePump& pump);
+                         Text& newCookies, Text& location, Text& cookies, bool cookiesSupplied);
 
 // The text between the first left marker (searched from start) and the first right marker after
 // it; empty when either is missing. "#引号" in a marker stands for a double quote.

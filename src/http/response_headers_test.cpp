@@ -13,11 +13,11 @@ struct Scan {
   Text cookies;
 };
 
-Scan ScanBlock(const Text& block, const Text* cookies = nullptr, const MessagePump& pump = {}) {
+Scan ScanBlock(const Text& block, const Text* cookies = nullptr) {
   Scan scan;
   if (cookies != nullptr) scan.cookies = *cookies;
   ScanResponseHeaders(GbkToUtf16(block, true), scan.statusText, scan.responseHeaders,
-                      scan.newCookies, scan.location, scan.cookies, cookies != nullptr, pump);
+                      scan.newCookies, scan.location, scan.cookies, cookies != nullptr);
   return scan;
 }
 
@@ -84,13 +84,6 @@ TEST(ScanResponseHeadersTest, EmptyBlockLeavesEmptyOutputs) {
   EXPECT_EQ(scan.statusText, "");
   EXPECT_EQ(scan.responseHeaders, "");
   EXPECT_EQ(scan.newCookies, "");
-}
-
-TEST(ScanResponseHeadersTest, RunsThePumpAfterEachLine) {
-  int pumped = 0;
-  // four lines, the last one empty
-  ScanBlock("HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\n\r\n", nullptr, [&pumped] { ++pumped; });
-  EXPECT_EQ(pumped, 4);
 }
 
 TEST(TextBetweenTest, CutsBetweenTheMarkers) {

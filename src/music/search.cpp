@@ -20,8 +20,7 @@ void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* sta
   // The answer as it came goes before the pattern runs: at most one copy of it is held besides
   // the pattern's own.
   const Text answer =
-      Utf8ToGbk(HttpRequest(SearchAddress(host, keyword), {.statusText = statusText},
-                            [&window] { window.ProcessPendingMessages(); }));
+      Utf8ToGbk(HttpRequest(SearchAddress(host, keyword), {.statusText = statusText}));
   FillResultList(window, state, answer);
 }
 

@@ -146,33 +146,6 @@ TEST_F(ScriptedServiceTest, AnUnreachableServiceLooksLikeNoMatch) {
   EXPECT_EQ(window_.Messages()[0].text, kNoMatch);
 }
 
-// A click processed while the first search waits runs a whole second search inside it; the
-// outer one then replaces the list with its own answer.
-TEST_F(ScriptedServiceTest, ANestedSearchCompletesFirstAndTheOuterOneHasTheLastWord) {
-  Answer({"[" + Record("外层") + "]", "[" + Record("内层一") + "," + Record("内层二") + "]"});
-  int pumped = 0;
-  int rowsAfterInner = -1;
-  window_.OnPendingMessages([&] {
-    if (++pumped != 1) return;
-    window_.SetControlText(Control::编辑框_搜索, "inner");
-    SearchSongs(window_, state_, host());
-    rowsAfterInner = window_.RowCount();
-  });
-  window_.SetControlText(Control::编辑框_搜索, "outer");
-  SearchSongs(window_, state_, host());
-  EXPECT_EQ(Targets().size(), 2u);
-  EXPECT_EQ(rowsAfterInner, 2);
-  ASSERT_EQ(window_.RowCount(), 1);
-  EXPECT_EQ(window_.GetCellText(0, 0), "外层"_gbk);
-  EXPECT_EQ(state_.songName, "外层"_gbk);
-  EXPECT_TRUE(window_.Messages().empty());
-
-  // Once the searches have ended, requests no longer process this window's messages.
-  const int pumpedDuringSearches = pumped;
-  (void)HttpRequest(server_.Url("/music/search/wy/1"));
-  EXPECT_EQ(pumped, pumpedDuringSearches);
-}
-
 TEST(SearchFailureReasonTest, TellsAnUnreachableServiceFromAnAnswer) {
   const std::pair<Text, Text> cases[] = {
       {"200 OK", ""},
