@@ -41,6 +41,21 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
+// A host name as an address may carry it: letters, digits and "-._~", or an IP literal in
+// brackets. A blank or an escaped byte names no host.
+bool IsHostName(std::string_view host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    return std::all_of(host.begin(), host.end(), [](char c) {
+      return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '.';
+    });
+  }
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_' ||
+           c == '~';
+  });
+}
+
 // "host[:port]" into host and port; false for a port that is no number from 1 to 65535.
 bool ReadHostAndPort(std::string_view hostPort, FetchAddress& address) {
   const std::size_t bracket = hostPort.rfind(']');
@@ -48,7 +63,7 @@ bool ReadHostAndPort(std::string_view hostPort, FetchAddress& address) {
   const bool hasPort =
       colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket);
   address.host = Lower(hostPort.substr(0, hasPort ? colon : hostPort.size()));
-  if (address.host.empty()) return false;
+  if (address.host.empty() || !IsHostName(address.host)) return false;
   if (!hasPort || colon + 1 == hostPort.size()) return true;  // "host:" names no port
   const std::string_view digits = hostPort.substr(colon + 1);
   int port = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "http/basic_credentials.h"
 #include "http/fetch_address.h"
 #include "http/fetch_hop.h"
 #include "http/redirect_policy.h"
@@ -19,34 +20,13 @@ using Clock = std::chrono::steady_clock;
 // Redirects one download follows; a loop of them ends here.
 constexpr int kMaxRedirects = 20;
 
-// The answers that send the request on to their Location, as a GET.
-bool IsRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string Base64(std::string_view bytes) {
-  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t group = 0;
-    for (std::size_t j = 0; j < 3; ++j) {
-      group = group << 8 | (j < count ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-    }
-    for (std::size_t j = 0; j < 4; ++j) {
-      out.push_back(j <= count ? kDigits[(group >> (18 - 6 * j)) & 0x3F] : '=');
-    }
-  }
-  return out;
-}
-
 // The request's header lines: any type; the address's credentials, at once (as the address asks
 // for them), only to the origin they came with; the range with its validator when resuming.
 std::string HeaderLines(const FetchAddress& address, const FetchAddress& asked,
                         const FetchOptions& options) {
   std::string lines = "Accept: */*\r\n";
   if (address.Origin() == asked.Origin() && (!asked.user.empty() || !asked.password.empty())) {
-    lines += "Authorization: Basic " + Base64(asked.user + ":" + asked.password) + "\r\n";
+    lines += "Authorization: " + BasicCredentials(asked.user, asked.password) + "\r\n";
   }
   if (options.rangeStart > 0) {
     lines += "Range: bytes=" + std::to_string(options.rangeStart) + "-\r\n";
@@ -94,7 +74,7 @@ class Fetch {
 
   bool TakeHead(const FetchAnswer& answer, const std::string& location) {
     Touch();
-    if (IsRedirect(answer.status) && !location.empty()) {
+    if (IsRedirectStatus(answer.status) && !location.empty()) {
       location_ = location;
       return false;
     }

@@ -1,18 +1,32 @@
 #include "http/http_request.h"
 
+#include <climits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "http/basic_credentials.h"
+#include "http/cookies.h"
+#include "http/fetch_address.h"
+#include "http/fetch_head.h"
 #include "http/http_transport.h"
 #include "http/page_charset.h"
+#include "http/redirect_policy.h"
+#include "http/request_header_lines.h"
 #include "http/response_headers.h"
 #include "regex/regex_object.h"
 #include "textcore/codepage.h"
+#include "textcore/url_encode.h"
 
 namespace qoravel {
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 30;
+// Redirects one request follows; the next one ends it as unanswered.
+constexpr int kMaxRedirects = 10;
+// The longest address, proxy or credential a request takes (libcurl's own bound on any text it
+// is given), so that an absurd one fails at its own step on both platforms.
+constexpr std::size_t kMaxTextBytes = 8'000'000;
 
 // The default request header lines, in the order they are added; a key found anywhere in the
 // block (not only at a line start) keeps its line out.
@@ -45,7 +59,82 @@ Text VerbOf(int method) {
   }
 }
 
-// One call's working state; nothing here is shared with any other call, nested ones included.
+// The address of a request: escaped, its user information ignored (credentials are parameters of
+// their own), and "/" alone when it names no path, its query dropped with it.
+// Bytes an address may not hold raw, escaped in the target so that every client sends the same.
+std::string EscapeUnsafe(std::string_view target) {
+  std::string out;
+  for (const char c : target) {
+    if (std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos) {
+      out.push_back(c);
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return out;
+}
+
+std::optional<FetchAddress> ParseRequestAddress(const Text& requestUrl) {
+  const std::string escaped = EscapeAddress(GbkToUtf8(requestUrl));
+  if (escaped.size() > kMaxTextBytes) return std::nullopt;
+  std::optional<FetchAddress> address = ParseFetchAddress(escaped);
+  if (!address) return std::nullopt;
+  const std::size_t object = escaped.find_first_of("/?#", escaped.find("://") + 3);
+  address->target = object == std::string::npos || escaped[object] != '/'
+                        ? std::string("/")
+                        : EscapeUnsafe(address->target);
+  address->user.clear();
+  address->password.clear();
+  return address;
+}
+
+// Cookies set by redirect answers, by the host that set them, sent to that host alone.
+class HopCookies {
+ public:
+  void Take(const std::string& host, std::string_view headerBlock) {
+    Text fresh = SetCookieEntries(headerBlock);
+    if (fresh.empty()) return;
+    (void)MergeCookies(jar_[Find(host)].second, fresh);
+  }
+  // Merged into the Cookie line, or a line of their own at the end.
+  void AddTo(const std::string& host, std::vector<HeaderLine>& lines) {
+    const Text picked = jar_[Find(host)].second;
+    if (picked.empty()) return;
+    HeaderLine* line = FindHeaderLine(lines, "Cookie");
+    if (line == nullptr) {
+      lines.push_back({"Cookie", picked});
+      return;
+    }
+    Text cookies = line->value, added = picked;
+    line->value = MergeCookies(cookies, added);
+  }
+
+ private:
+  std::size_t Find(const std::string& host) {
+    for (std::size_t i = 0; i < jar_.size(); ++i) {
+      if (jar_[i].first == host) return i;
+    }
+    jar_.push_back({host, Text()});
+    return jar_.size() - 1;
+  }
+  std::vector<std::pair<std::string, Text>> jar_;
+};
+
+// The status and Location of a header block.
+FetchHead ReadHead(std::string_view block) {
+  FetchHead head;
+  std::size_t at = 0;
+  while (at < block.size()) {
+    const std::size_t end = std::min(block.find("\r\n", at), block.size());
+    head.ReadLine(block.substr(at, end - at));
+    at = end + 2;
+  }
+  return head;
+}
+
+// One call's working state; nothing here is shared with any other call.
 class RequestCall {
  public:
   RequestCall(const Text& requestUrl, const HttpRequestOptions& options)
@@ -70,12 +159,24 @@ class RequestCall {
   static const Text& FailureText(Step step);
 
   Text Fail(Step step);
+  std::optional<Step> CheckOptions() const;
+  std::optional<Step> Exchange(const FetchAddress& address);
+  std::vector<std::string> LinesFor(const FetchAddress& address);
+  bool FollowRedirect(FetchAddress& address);
   Text Respond(bool readFailed);
 
   const Text& requestUrl_;
   const HttpRequestOptions& options_;
   RegexObject regex_;  // set up before the platform check, gone with the call on every path
-  std::optional<HttpTransport> transport_{std::in_place};
+  std::optional<HttpTransport> transport_;
+  FetchAddress asked_;
+  std::vector<HeaderLine> lines_;
+  std::string verb_;
+  std::string_view body_;
+  HopCookies hopCookies_;
+  int redirects_ = 0;
+  HttpTransport::Outcome outcome_ = HttpTransport::Outcome::kSendFailed;
+  std::string headerBlock_;  // of the last exchange
 };
 
 const Text& RequestCall::FailureText(Step step) {
@@ -113,53 +214,129 @@ Text BuildHeaderBlock(const Text& extraHeaders, const Text* cookies) {
   return block;
 }
 
+int TimeoutSeconds(const HttpRequestOptions& o) {
+  return o.timeoutSeconds > 0 ? o.timeoutSeconds : kDefaultTimeoutSeconds;
+}
+
+bool BothGiven(const Text& user, const Text& password) {
+  return TextLength(user) > 0 && TextLength(password) > 0;
+}
+
 Text RequestCall::Fail(Step step) {
   if (options_.statusText != nullptr) *options_.statusText = FailureText(step);
   return {};
 }
 
+// What no platform could take, refused the same way on both before anything is opened.
+std::optional<RequestCall::Step> RequestCall::CheckOptions() const {
+  const HttpRequestOptions& o = options_;
+  if (o.proxy.size() > kMaxTextBytes) return Step::kSession;
+  if (TimeoutSeconds(o) > INT_MAX / 1000) return Step::kTimeouts;  // beyond the timers' range
+  for (const Text* text : {&o.serverUser, &o.serverPassword, &o.proxyUser, &o.proxyPassword}) {
+    if (text->size() > kMaxTextBytes) return Step::kCredentials;
+  }
+  return std::nullopt;
+}
+
 Text RequestCall::Run() {
   const HttpRequestOptions& o = options_;
   if (!HttpTransport::PlatformAvailable()) return Fail(Step::kPlatform);
-  std::optional<AddressParts> address = HttpTransport::ParseAddress(requestUrl_);
+  std::optional<FetchAddress> address = ParseRequestAddress(requestUrl_);
   if (!address) return Fail(Step::kAddress);
-  // Without a path the query goes too: such an address asks for "/".
-  Text objectName =
-      TextLength(address->path) < 1 ? Text("/") : TextConcat(address->path, address->extraInfo);
-  if (!transport_->OpenSession(o.proxy)) return Fail(Step::kSession);
-  if (!transport_->Connect(address->host, address->port, address->secure)) {
-    return Fail(Step::kConnection);
+  if (std::optional<Step> refused = CheckOptions()) return Fail(*refused);
+  std::optional<std::vector<HeaderLine>> lines =
+      ReadHeaderLines(GbkToUtf8(BuildHeaderBlock(o.extraHeaders, o.cookies)));
+  if (!lines) return Fail(Step::kHeaders);
+  asked_ = *address;
+  lines_ = std::move(*lines);
+  verb_ = VerbOf(o.method);
+  body_ = o.postData;
+  do {
+    if (std::optional<Step> failed = Exchange(*address)) return Fail(*failed);
+  } while (FollowRedirect(*address));
+  if (outcome_ == HttpTransport::Outcome::kSendFailed) return Fail(Step::kSend);
+  if (outcome_ == HttpTransport::Outcome::kNoResponse) return Fail(Step::kReceive);
+  return Respond(outcome_ == HttpTransport::Outcome::kReadFailed);
+}
+
+// One exchange with the platform's client; the step that failed, if one did.
+std::optional<RequestCall::Step> RequestCall::Exchange(const FetchAddress& address) {
+  const HttpRequestOptions& o = options_;
+  transport_.emplace();
+  // A proxy given for a plain address serves plain addresses only: a redirect to a secure one
+  // goes direct.
+  const bool proxied = !o.proxy.empty() && (asked_.secure || !address.secure);
+  if (!transport_->OpenSession(proxied ? GbkToUtf8(o.proxy) : std::string())) {
+    return Step::kSession;
   }
-  if (!transport_->OpenRequest(VerbOf(o.method), objectName)) return Fail(Step::kRequest);
-  int seconds = o.timeoutSeconds > 0 ? o.timeoutSeconds : kDefaultTimeoutSeconds;
-  if (!transport_->SetTimeouts(seconds)) return Fail(Step::kTimeouts);
-  if (TextLength(o.serverUser) > 0 && TextLength(o.serverPassword) > 0 &&
-      !transport_->SetServerCredentials(o.serverUser, o.serverPassword)) {
-    return Fail(Step::kCredentials);
+  if (!transport_->Connect(address.host, address.port, address.secure)) return Step::kConnection;
+  if (!transport_->OpenRequest(verb_, address.target)) return Step::kRequest;
+  if (!transport_->SetTimeouts(TimeoutSeconds(o))) return Step::kTimeouts;
+  if (proxied && BothGiven(o.proxyUser, o.proxyPassword) &&
+      !transport_->SetProxyCredentials(GbkToUtf8(o.proxyUser), GbkToUtf8(o.proxyPassword))) {
+    return Step::kCredentials;
   }
-  if (TextLength(o.proxyUser) > 0 && TextLength(o.proxyPassword) > 0 &&
-      !transport_->SetProxyCredentials(o.proxyUser, o.proxyPassword)) {
-    return Fail(Step::kCredentials);
+  if (!transport_->DisableCookies()) return Step::kCookies;
+  if (!transport_->DisableRedirects()) return Step::kRedirects;
+  if (!transport_->AddRequestHeaders(LinesFor(address))) return Step::kHeaders;
+  outcome_ = transport_->Send(body_);
+  headerBlock_ = transport_->TakeHeaderBlock();
+  return std::nullopt;
+}
+
+// The lines for one exchange: the caller's cookies, credentials and Authorization line go only
+// to the origin that was asked; cookies set on the way go to the host that set them.
+std::vector<std::string> RequestCall::LinesFor(const FetchAddress& address) {
+  const HttpRequestOptions& o = options_;
+  const bool origin = address.Origin() == asked_.Origin();
+  std::vector<HeaderLine> lines;
+  if (origin && BothGiven(o.serverUser, o.serverPassword) &&
+      FindHeaderLine(lines_, "Authorization") == nullptr) {
+    lines.push_back(
+        {"Authorization", BasicCredentials(GbkToUtf8(o.serverUser), GbkToUtf8(o.serverPassword))});
   }
-  if (!transport_->SetCookieHandling(o.cookies != nullptr)) {
-    return Fail(Step::kCookies);
+  for (const HeaderLine& line : lines_) {
+    if (origin || (!line.HasName("Cookie") && !line.HasName("Authorization"))) {
+      lines.push_back(line);
+    }
   }
-  if (o.noRedirect && !transport_->DisableRedirects()) {
-    return Fail(Step::kRedirects);
+  if (o.cookies != nullptr) hopCookies_.AddTo(address.host, lines);
+  std::vector<std::string> out;
+  for (const HeaderLine& line : lines) out.push_back(line.Line());
+  return out;
+}
+
+// When the answer just read sends the request on: the next address, with the method the status
+// asks for. An answer that cannot be followed (https to http, a Location that is no address) is
+// itself the answer; the redirect after the last one allowed leaves the request unanswered.
+bool RequestCall::FollowRedirect(FetchAddress& address) {
+  if (options_.noRedirect || outcome_ != HttpTransport::Outcome::kComplete) return false;
+  const FetchHead head = ReadHead(headerBlock_);
+  std::optional<FetchAddress> next;
+  if (IsRedirectStatus(head.answer().status) && !head.location().empty()) {
+    next = ResolveLocation(address, EscapeAddress(head.location()));
   }
-  if (!transport_->AddRequestHeaders(BuildHeaderBlock(o.extraHeaders, o.cookies))) {
-    return Fail(Step::kHeaders);
+  if (!next || !MayFollowRedirect(address.Url(), next->Url())) return false;
+  next->target = EscapeUnsafe(next->target);
+  if (++redirects_ > kMaxRedirects) {
+    outcome_ = HttpTransport::Outcome::kNoResponse;
+    return false;
   }
-  HttpTransport::Outcome outcome = transport_->Send(o.postData);
-  if (outcome == HttpTransport::Outcome::kSendFailed) return Fail(Step::kSend);
-  if (outcome == HttpTransport::Outcome::kNoResponse) return Fail(Step::kReceive);
-  return Respond(outcome == HttpTransport::Outcome::kReadFailed);
+  if (options_.cookies != nullptr) hopCookies_.Take(address.host, headerBlock_);
+  const long status = head.answer().status;
+  // 303 turns every method but HEAD into GET; 301 and 302 turn POST into GET, as browsers do.
+  if ((status == 303 && verb_ != "HEAD") || ((status == 301 || status == 302) && verb_ == "POST")) {
+    verb_ = "GET";
+    body_ = {};
+  }
+  address = *next;
+  return true;
 }
 
 // The response phase: header scan, body, charset.
 Text RequestCall::Respond(bool readFailed) {
   const HttpRequestOptions& o = options_;
-  std::string rawHeaders = transport_->TakeHeaderBlock();
+  std::string rawHeaders = std::move(headerBlock_);
   std::string body = transport_->TakeBody();
 
   Text statusScratch, headersScratch, cookiesScratch, locationScratch, noCookies;

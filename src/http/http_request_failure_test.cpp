@@ -28,6 +28,11 @@ ScriptedReply Answer(const RecordedRequest& request) {
   if (is("/garbage")) return {"HELLO\r\n\r\n"};
   if (is("/loop")) return {HttpReply("HTTP/1.1 302 Found", "Location: /loop\r\n", "")};
   if (is("/hop")) return {HttpReply("HTTP/1.1 302 Found", "Location: /stall\r\n", "")};
+  if (is("/endless-head")) {
+    std::string head = "HTTP/1.1 200 OK\r\n";
+    while (head.size() < 2 * 1024 * 1024) head += "X-Filler: 0123456789abcdef0123456789\r\n";
+    return {head, nullptr, Then::kStall};
+  }
   const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n12345";
   if (is("/cut")) return {cut};
   if (is("/cut-stall")) return {cut, nullptr, Then::kStall};
@@ -45,18 +50,10 @@ struct Outputs {
   ByteBuffer raw = {7};
 };
 
-// Where WinHTTP itself fails at another step than the other platform's client, the Windows
-// build follows WinHTTP's failure text.
-struct OnWindows {
-  Text failureText;
-};
-
 struct FailureCase {
   const char* what;
   std::function<std::string(HttpRequestOptions&)> prepare;  // sets options, returns the address
   Text failureText;
-  std::optional<OnWindows> windows{};  // WinHTTP fails elsewhere
-  bool windowsCompletes = false;       // WinHTTP takes it and the exchange goes through
 };
 
 TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
@@ -76,16 +73,18 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
       {"not http", address("ftp://127.0.0.1/"), k701},
       {"blank in host", address("http://a b/"), k701},
       {"port out of range", address("http://h:99999/"), k701},
-      {"address too long", address("http://h/" + kOversized), k701, OnWindows{k711}},
+      {"address too long", address("http://h/" + kOversized), k701},
       {"proxy too long",
        [this](HttpRequestOptions& o) {
          o.proxy = kOversized;
          return server_.Url();
        },
-       "702 创建WinHttp会话失败!"_gbk, OnWindows{k711}},
-      {"no host", address("http://"), k703, OnWindows{k701}},
-      {"no host before the query", address("http://?x=1"), k703, OnWindows{k701}},
-      {"empty authority", address("http:///x"), k703},
+       "702 创建WinHttp会话失败!"_gbk},
+      {"no host", address("http://"), k701},
+      {"no host before the query", address("http://?x=1"), k701},
+      {"empty authority", address("http:///x"), k701},
+      {"control byte in the address", address("http://127.0.0.1/a\r\nX: 1"), k701},
+      {"blank in the port", address("http://127.0.0.1: 80/"), k701},
       {"time-out beyond the timer's range",
        [this](HttpRequestOptions& o) {
          o.timeoutSeconds = 2147484;  // its milliseconds do not fit in 32 bits
@@ -98,14 +97,14 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
          o.serverPassword = "p";
          return server_.Url();
        },
-       k707, std::nullopt, /*windowsCompletes=*/true},
+       k707},
       {"proxy password too long",
        [this](HttpRequestOptions& o) {
          o.proxyUser = "u";
          o.proxyPassword = kOversized;
          return server_.Url();
        },
-       k707, std::nullopt, /*windowsCompletes=*/true},
+       k707},
       {"header line without a colon",
        [this](HttpRequestOptions& o) {
          o.extraHeaders = "X-Good: 1\r\nno colon here";
@@ -142,12 +141,11 @@ TEST_F(HttpRequestFailureTest, EachStepFailsWithItsTextAndEnding) {
       {"closed before the status line", at("/close"), k712},
       {"not an HTTP answer", at("/garbage"), k712},
       {"endless redirects", at("/loop"), k712},
+      {"a head without end", at("/endless-head"), k712},
       {"redirect target never answers", at("/hop"), k712},
   };
   for (const FailureCase& c : cases) {
-    if (QORAVEL_WINDOWS && c.windowsCompletes) continue;
-    const bool windows = QORAVEL_WINDOWS && c.windows.has_value();
-    const Text& failureText = windows ? c.windows->failureText : c.failureText;
+    const Text& failureText = c.failureText;
     Outputs out;
     HttpRequestOptions options{.cookies = &out.cookies,
                                .newCookies = &out.newCookies,

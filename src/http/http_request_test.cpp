@@ -104,9 +104,6 @@ TEST(HttpRequestTest, BuildsTheHeaderBlockAfterTheCallersLines) {
     Text extraHeaders;
     std::optional<Text> cookies;
     std::string sent;  // the header lines after Host
-    // WinHTTP's own rule where it differs: a replaced line goes to the end of the block with the
-    // later name's spelling, and "Name:value" is written "Name: value".
-    std::optional<std::string> sentByWinHttp{};
   };
   auto without = [](std::initializer_list<const char*> names) {
     std::string lines = kDefaultLines;
@@ -118,25 +115,20 @@ TEST(HttpRequestTest, BuildsTheHeaderBlockAfterTheCallersLines) {
   };
   const Case cases[] = {
       {"user-agent: X", {}, "user-agent: X\r\n" + without({"User-Agent"})},
-      // One line per name, the later value in the place of the first: the default Content-Type
-      // line replaces the value of the caller's own, which the case-sensitive search missed.
+      // One line per name, "Name: value", the later value in the place of the first: the default
+      // Content-Type line replaces the value of the caller's own, which the case-sensitive search
+      // missed.
       {"content-type: text/plain",
        {},
-       "content-type: application/x-www-form-urlencoded\r\n" + without({"Content-Type"}),
-       kDefaultLines},
+       "content-type: application/x-www-form-urlencoded\r\n" + without({"Content-Type"})},
       {"X-A: 1\r\nX-A: 2", {}, "X-A: 2\r\n" + kDefaultLines},
-      {"X-A: 1\r\nX-B: 3\r\nx-a:  4",
-       {},
-       "X-A:  4\r\nX-B: 3\r\n" + kDefaultLines,
-       "X-B: 3\r\nx-a: 4\r\n" + kDefaultLines},
+      {"X-A: 1\r\nX-B: 3\r\nx-a:  4", {}, "X-A: 4\r\nX-B: 3\r\n" + kDefaultLines},
       {"X-A: 1\r\nX-B: 3\r\nX-A:", {}, "X-B: 3\r\n" + kDefaultLines},  // empty: removed
-      {"Content-Type:x",
-       {},
-       "Content-Type:x\r\n" + without({"Content-Type"}),
-       "Content-Type: x\r\n" + without({"Content-Type"})},
+      {"Content-Type:x", {}, "Content-Type: x\r\n" + without({"Content-Type"})},
       {"X-Note: Accept: none", {}, "X-Note: Accept: none\r\n" + without({"Accept"})},
       {"X-A: 1\r\nX-B: 2", {}, "X-A: 1\r\nX-B: 2\r\n" + kDefaultLines},
-      {"X-Empty:", {}, "X-Empty:\r\n" + kDefaultLines, "X-Empty: \r\n" + kDefaultLines},
+      // Values go out as UTF-8 on both platforms.
+      {"X-Name: 林沐川"_gbk, {}, "X-Name: 林沐川\r\n" + kDefaultLines},
       {"", Text("a=1"), kDefaultLines + "Cookie: a=1\r\n"},
       {"Cookie: b=2", Text("a=1"), "Cookie: b=2\r\n" + kDefaultLines},
       {"X-Id: cookie: 7", Text("a=1"), "X-Id: cookie: 7\r\n" + kDefaultLines},
@@ -147,10 +139,18 @@ TEST(HttpRequestTest, BuildsTheHeaderBlockAfterTheCallersLines) {
     Text cookies = c.cookies.value_or("");
     HttpRequest(site.Url(),
                 {.cookies = c.cookies ? &cookies : nullptr, .extraHeaders = c.extraHeaders});
-    const std::string& sent = QORAVEL_WINDOWS && c.sentByWinHttp ? *c.sentByWinHttp : c.sent;
-    EXPECT_EQ(InClientOrder(site.OnlyRequest().HeaderBlock()), site.Host() + sent)
+    EXPECT_EQ(InClientOrder(site.OnlyRequest().HeaderBlock()), site.Host() + c.sent)
         << c.extraHeaders;
   }
+}
+
+// A line the caller gives with an empty value goes out empty; each client spells that its own
+// way (README, platform differences).
+TEST(HttpRequestTest, SendsALineWithAnEmptyValue) {
+  Site site;
+  HttpRequest(site.Url(), {.extraHeaders = "X-Empty:"});
+  EXPECT_EQ(InClientOrder(site.OnlyRequest().HeaderBlock()),
+            site.Host() + (QORAVEL_WINDOWS ? "X-Empty: \r\n" : "X-Empty:\r\n") + kDefaultLines);
 }
 
 TEST(HttpRequestTest, SendsTheMethodAndTheBodyUnchanged) {
@@ -191,8 +191,8 @@ TEST(HttpRequestTest, SendsTheMethodAndTheBodyUnchanged) {
 
 TEST(HttpRequestTest, AsksForSlashWhenTheAddressHasNoPath) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "/"},      {"?x=1", "/"},          {"/a/b?x=1", "/a/b?x=1"},     {"#top", "/"},
-      {"/p#f", "/p"}, {"/a/../b", "/a/../b"}, {"/%E6%AD%8C", "/%E6%AD%8C"},
+      {"", "/"},      {"?x=1", "/"},     {"/a/b?x=1", "/a/b?x=1"},     {"#top", "/"},
+      {"/p#f", "/p"}, {"/a/../b", "/b"}, {"/%E6%AD%8C", "/%E6%AD%8C"},
   };
   for (const auto& [rest, object] : cases) {
     Site site;
@@ -232,8 +232,8 @@ TEST(HttpRequestTest, CookiesSetOnTheWayGoOutOnTheNextHop) {
   };
   const Case cases[] = {
       {"", "", "Cookie: s=1\r\n"},
-      // WinHTTP adds the cookies of its own handling after the caller's, unmerged.
-      {"a=1; s=0", "", QORAVEL_WINDOWS ? "Cookie: a=1; s=0; s=1\r\n" : "Cookie: s=1; a=1\r\n"},
+      // Merged into the caller's line, the new value first.
+      {"a=1; s=0", "", "Cookie: s=1; a=1\r\n"},
   };
   for (const Case& c : cases) {
     Site site({{"/start", HttpReply("HTTP/1.1 302 Found",
@@ -255,6 +255,66 @@ TEST(HttpRequestTest, CookiesSetOnTheWayGoOutOnTheNextHop) {
   EXPECT_EQ(HttpRequest(site.Url("/start"), {.cookies = &cookies}), "ok");
   EXPECT_EQ(target.OnlyRequest().RequestLine(), "GET /final HTTP/1.1");
   EXPECT_EQ(target.OnlyRequest().head.find("Cookie"), std::string::npos);
+}
+
+// The caller's credentials, Cookie and Authorization lines go to the origin that was asked
+// only: a redirect to another port (another origin) gets none of them, one back home gets them.
+TEST(HttpRequestTest, CredentialsAndCallersLinesStayWithTheAskedOrigin) {
+  Site elsewhere;
+  Site home({{"/start",
+              HttpReply("HTTP/1.1 302 Found", "Location: " + elsewhere.Url("/away") + "\r\n", "")},
+             {"/again", HttpReply("HTTP/1.1 307 Temporary Redirect", "Location: /final\r\n", "")}});
+  Text cookies = "c=1";
+  HttpRequest(home.Url("/start"), {.cookies = &cookies,
+                                   .extraHeaders = "Authorization: Bearer t\r\nX-Keep: 1",
+                                   .serverUser = "user",
+                                   .serverPassword = "pass"});
+  const std::string away = elsewhere.OnlyRequest().head;
+  EXPECT_EQ(away.find("Authorization"), std::string::npos);
+  EXPECT_EQ(away.find("Cookie"), std::string::npos);
+  EXPECT_NE(away.find("X-Keep: 1\r\n"), std::string::npos);
+  EXPECT_NE(home.OnlyRequest().head.find("Authorization: Bearer t\r\n"), std::string::npos);
+
+  // Server credentials at the origin, through a redirect that stays there.
+  Site same({{"/start", HttpReply("HTTP/1.1 301 Moved", "Location: /final\r\n", "")}});
+  HttpRequest(same.Url("/start"), {.serverUser = "user", .serverPassword = "pass"});
+  ASSERT_EQ(same.Requests().size(), 2u);
+  EXPECT_NE(same.Requests()[1].head.find("Authorization: Basic dXNlcjpwYXNz\r\n"),
+            std::string::npos);
+}
+
+TEST(HttpRequestTest, RedirectsChangeTheMethodAsTheirStatusSays) {
+  struct Case {
+    int status;
+    int method;
+    std::string location;
+    std::string nextLine;  // the second request line
+    std::string nextBody;
+  };
+  const Case cases[] = {
+      {301, 1, "/next", "GET /next HTTP/1.1", ""},
+      {302, 1, "/next", "GET /next HTTP/1.1", ""},
+      {303, 3, "/next", "GET /next HTTP/1.1", ""},
+      {303, 2, "/next", "HEAD /next HTTP/1.1", ""},
+      {307, 1, "/next", "POST /next HTTP/1.1", "k=v"},
+      {308, 3, "/next", "PUT /next HTTP/1.1", "k=v"},
+      {301, 0, "sibling?x=1", "GET /dir/sibling?x=1 HTTP/1.1", ""},
+      {302, 0, "../up", "GET /up HTTP/1.1", ""},
+      {302, 0, "?q=2", "GET /dir/start?q=2 HTTP/1.1", ""},
+  };
+  for (const Case& c : cases) {
+    Site site({{"/dir/start", HttpReply("HTTP/1.1 " + std::to_string(c.status) + " Moved",
+                                        "Location: " + c.location + "\r\n", "")}});
+    Text status;
+    const Text body = c.method == 1 || c.method == 3 ? "k=v" : "";
+    HttpRequest(site.Url("/dir/start"),
+                {.method = c.method, .postData = body, .statusText = &status});
+    EXPECT_EQ(status, "200 OK") << c.status << c.location;
+    const std::vector<RecordedRequest> requests = site.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].RequestLine(), c.nextLine) << c.status << " " << c.method;
+    EXPECT_EQ(requests[1].body, c.nextBody) << c.status << " " << c.method;
+  }
 }
 
 TEST(HttpRequestTest, HeaderBlocksReachTheCallerWithCrLfEnds) {
@@ -282,9 +342,8 @@ TEST(HttpRequestTest, EscapesBlanksAndNonAsciiBytesOfTheAddress) {
       {"/a b", "/a%20b"},
       {"/p?q=a b", "/p?q=a%20b"},
       {"/歌?k=歌"_gbk, "/%E6%AD%8C?k=%E6%AD%8C"},
-      // Nothing else is re-encoded; WinHTTP escapes what an address may not hold raw.
-      {"/%e6%ad%8c?x=%20&y=\"<>",
-       QORAVEL_WINDOWS ? "/%e6%ad%8c?x=%20&y=%22%3C%3E" : "/%e6%ad%8c?x=%20&y=\"<>"},
+      // Escapes already there stay; what an address may not hold raw is escaped.
+      {"/%e6%ad%8c?x=%20&y=\"<>{|}", "/%e6%ad%8c?x=%20&y=%22%3C%3E%7B%7C%7D"},
       {"/a b#frag ment", "/a%20b"},
   };
   for (const auto& [rest, object] : cases) {
@@ -398,18 +457,28 @@ TEST(HttpRequestTest, SendsServerCredentialsOnlyWhenBothArePresent) {
   }
 }
 
+// Proxy credentials go once the proxy asks for them (407), on both platforms.
 TEST(HttpRequestTest, GoesThroughTheProxyWithItsCredentials) {
-  // WinHTTP names the port in the request line and sends proxy credentials only when the proxy
-  // asks for them (407).
-  if (QORAVEL_WINDOWS) GTEST_SKIP() << "WinHTTP sends proxy credentials on a 407 challenge";
-  Site proxy({{"http://example.test/p?q=1", HttpReply("HTTP/1.1 200 OK", "", "via proxy")}});
-  Text page = HttpRequest("http://example.test/p?q=1",
-                          {.proxy = proxy.Proxy(), .proxyUser = "pu", .proxyPassword = "pp"});
+  RawHttpServer proxy([](const RecordedRequest& request) {
+    if (request.head.find("Proxy-Authorization: Basic cHU6cHA=\r\n") == std::string::npos) {
+      return ScriptedReply{HttpReply("HTTP/1.1 407 Proxy Authentication Required",
+                                     "Proxy-Authenticate: Basic realm=\"p\"\r\n", "")};
+    }
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "via proxy")};
+  });
+  const Text address = "127.0.0.1:" + std::to_string(proxy.port());
+  Text status;
+  Text page = HttpRequest(
+      "http://example.test/p?q=1",
+      {.proxy = address, .proxyUser = "pu", .proxyPassword = "pp", .statusText = &status});
   EXPECT_EQ(page, "via proxy");
-  RecordedRequest request = proxy.OnlyRequest();
-  EXPECT_EQ(request.RequestLine(), "GET http://example.test/p?q=1 HTTP/1.1");
-  EXPECT_EQ(InClientOrder(request.HeaderBlock()),
-            "Host: example.test\r\nProxy-Authorization: Basic cHU6cHA=\r\n" + kDefaultLines);
+  EXPECT_EQ(status, "200 OK");
+  const std::vector<RecordedRequest> requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // WinHTTP names the port in a proxied request line (README, platform differences).
+  EXPECT_EQ(requests[1].RequestLine(), QORAVEL_WINDOWS ? "GET http://example.test:80/p?q=1 HTTP/1.1"
+                                                       : "GET http://example.test/p?q=1 HTTP/1.1");
+  EXPECT_EQ(requests[0].head.find("Proxy-Authorization"), std::string::npos);
 }
 
 TEST(HttpRequestTest, TunnelsASecureAddressThroughTheProxy) {

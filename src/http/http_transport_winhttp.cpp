@@ -1,12 +1,10 @@
-// The request steps on WinHTTP, in synchronous mode, each step one platform call. WinHTTP follows
-// redirects itself (never from https to http) and, when the caller supplies cookies, carries the
-// cookies set on the way to later hops with its own cookie handling.
+// One exchange of HttpRequest on WinHTTP, in synchronous mode, each step one platform call.
+// WinHTTP's own redirects and cookie handling are off: the request follows redirects and carries
+// cookies itself, the same way on both platforms.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <winhttp.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -16,7 +14,6 @@
 
 #include "http/http_transport.h"
 #include "textcore/codepage.h"
-#include "textcore/url_encode.h"
 
 namespace qoravel {
 namespace {
@@ -43,9 +40,10 @@ class InternetHandle {
   HINTERNET handle_ = nullptr;
 };
 
-// A NUL-terminated UTF-16 form of a code page 936 text, as the platform functions take it.
-std::wstring Wide(const Text& text) {
-  const ByteBuffer units = GbkToUtf16(text, /*dropTerminator=*/true);
+// The UTF-16 form of a UTF-8 text, as the platform functions take it.
+std::wstring Wide(const std::string& utf8) {
+  ByteBuffer units = MultiByteToUtf16(utf8);
+  if (units.size() >= 2) units.resize(units.size() - 2);  // its terminator
   std::wstring wide(units.size() / 2, L'\0');
   if (!wide.empty()) std::memcpy(wide.data(), units.data(), wide.size() * 2);
   return wide;
@@ -55,43 +53,6 @@ Text Narrow(const wchar_t* units, std::size_t count) {
   ByteBuffer bytes(count * 2);
   if (count > 0) std::memcpy(bytes.data(), units, bytes.size());
   return Utf16ToGbk(bytes);
-}
-
-// A host name as the address may carry it: letters, digits and "-._~", an IPv6 literal in
-// brackets; a blank or an escaped byte names no host.
-bool IsHostName(const std::wstring_view host) {
-  for (const wchar_t c : host) {
-    const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                       (c >= L'0' && c <= L'9') || std::wcschr(L"-._~[]:", c) != nullptr;
-    if (!plain) return false;
-  }
-  return true;
-}
-
-// RFC 9110 token characters, the only ones a header name may hold.
-bool IsTokenChar(unsigned char c) {
-  return std::isalnum(c) != 0 || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-// Each line of the block is "Name: value" with a token for its name and no stray line break;
-// empty lines are skipped.
-bool IsHeaderBlock(const Text& block) {
-  std::size_t start = 0;
-  while (start < block.size()) {
-    std::size_t end = block.find("\r\n", start);
-    if (end == Text::npos) end = block.size();
-    const std::string_view line = std::string_view(block).substr(start, end - start);
-    start = end + 2;
-    if (line.empty()) continue;
-    const std::size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string_view::npos ||
-        line.find_first_of("\r\n") != std::string_view::npos ||
-        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
-                     [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool SetFeature(HINTERNET request, DWORD option, DWORD value) {
@@ -172,43 +133,13 @@ bool HttpTransport::State::BodyFellShort() const {
 
 bool HttpTransport::PlatformAvailable() { return WinHttpCheckPlatform() != FALSE; }
 
-std::optional<AddressParts> HttpTransport::ParseAddress(const Text& address) {
-  // Blanks and bytes above 0x7F are escaped first, as the other platform's client does; the
-  // fragment is the reader's and never goes out.
-  std::string escaped = EscapeAddress(GbkToUtf8(address));
-  escaped.resize(std::min(escaped.size(), escaped.find('#')));
-  const std::wstring wide = Wide(Utf8ToGbk(escaped));
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = static_cast<DWORD>(-1);
-  parts.dwHostNameLength = static_cast<DWORD>(-1);
-  parts.dwUrlPathLength = static_cast<DWORD>(-1);
-  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (wide.empty() || !WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
-    return std::nullopt;
-  }
-  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
-    return std::nullopt;
-  }
-  if (!IsHostName(std::wstring_view(parts.lpszHostName, parts.dwHostNameLength))) {
-    return std::nullopt;
-  }
-  AddressParts result;
-  result.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  result.port = parts.nPort;
-  result.host = Narrow(parts.lpszHostName, parts.dwHostNameLength);
-  result.path = Narrow(parts.lpszUrlPath, parts.dwUrlPathLength);
-  result.extraInfo = Narrow(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  return result;
-}
-
 HttpTransport::HttpTransport() : state_(std::make_unique<State>()) {}
 
 HttpTransport::~HttpTransport() = default;
 
-bool HttpTransport::OpenSession(const Text& proxy) {
-  // The proxy serves the one address this request goes to, plain or secure (a secure one
-  // tunnels through it); no user agent of the session's own, the header lines carry it.
+bool HttpTransport::OpenSession(const std::string& proxy) {
+  // The proxy serves the one address of this exchange, plain or secure (a secure one tunnels
+  // through it); no user agent of the session's own, the header lines carry it.
   const std::wstring name = Wide(proxy);
   state_->session.Reset(WinHttpOpen(
       nullptr, proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
@@ -216,7 +147,7 @@ bool HttpTransport::OpenSession(const Text& proxy) {
   return static_cast<bool>(state_->session);
 }
 
-bool HttpTransport::Connect(const Text& host, int port, bool secure) {
+bool HttpTransport::Connect(const std::string& host, int port, bool secure) {
   state_->secure = secure;
   if (host.empty() || port < 0 || port > 65535) return false;  // nothing to connect to
   state_->connection.Reset(WinHttpConnect(state_->session.get(), Wide(host).c_str(),
@@ -224,11 +155,14 @@ bool HttpTransport::Connect(const Text& host, int port, bool secure) {
   return static_cast<bool>(state_->connection);
 }
 
-bool HttpTransport::OpenRequest(const Text& verb, const Text& objectName) {
+bool HttpTransport::OpenRequest(const std::string& verb, const std::string& target) {
   state_->head = verb == "HEAD";
-  state_->request.Reset(WinHttpOpenRequest(
-      state_->connection.get(), Wide(verb).c_str(), Wide(objectName).c_str(), nullptr,
-      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, state_->secure ? WINHTTP_FLAG_SECURE : 0));
+  // The target comes escaped: WinHTTP sends it as it is.
+  const DWORD flags = (state_->secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE |
+                      WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  state_->request.Reset(WinHttpOpenRequest(state_->connection.get(), Wide(verb).c_str(),
+                                           Wide(target).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   return static_cast<bool>(state_->request);
 }
 
@@ -244,24 +178,14 @@ bool HttpTransport::SetTimeouts(int seconds) {
                           sizeof headWait) != FALSE;
 }
 
-bool HttpTransport::SetServerCredentials(const Text& user, const Text& password) {
-  return WinHttpSetCredentials(state_->request.get(), WINHTTP_AUTH_TARGET_SERVER,
-                               WINHTTP_AUTH_SCHEME_BASIC, Wide(user).c_str(),
-                               Wide(password).c_str(), nullptr) != FALSE;
-}
-
-bool HttpTransport::SetProxyCredentials(const Text& user, const Text& password) {
+bool HttpTransport::SetProxyCredentials(const std::string& user, const std::string& password) {
   return WinHttpSetCredentials(state_->request.get(), WINHTTP_AUTH_TARGET_PROXY,
                                WINHTTP_AUTH_SCHEME_BASIC, Wide(user).c_str(),
                                Wide(password).c_str(), nullptr) != FALSE;
 }
 
-bool HttpTransport::SetCookieHandling(bool callerSuppliedCookies) {
-  // Supplied cookies leave the platform's own cookie handling on (and enable feature 1);
-  // without them it is switched off.
-  return callerSuppliedCookies ? SetFeature(state_->request.get(), WINHTTP_OPTION_ENABLE_FEATURE, 1)
-                               : SetFeature(state_->request.get(), WINHTTP_OPTION_DISABLE_FEATURE,
-                                            WINHTTP_DISABLE_COOKIES);
+bool HttpTransport::DisableCookies() {
+  return SetFeature(state_->request.get(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES);
 }
 
 bool HttpTransport::DisableRedirects() {
@@ -269,12 +193,13 @@ bool HttpTransport::DisableRedirects() {
                     WINHTTP_DISABLE_REDIRECTS);
 }
 
-bool HttpTransport::AddRequestHeaders(const Text& block) {
-  if (!IsHeaderBlock(block)) return false;
+bool HttpTransport::AddRequestHeaders(const std::vector<std::string>& lines) {
+  std::string block;
+  for (const std::string& line : lines) block.append(line).append("\r\n");
   const std::wstring wide = Wide(block);
-  return WinHttpAddRequestHeaders(state_->request.get(), wide.c_str(),
-                                  static_cast<DWORD>(wide.size()),
-                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE) != FALSE;
+  return block.empty() || WinHttpAddRequestHeaders(
+                              state_->request.get(), wide.c_str(), static_cast<DWORD>(wide.size()),
+                              WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE) != FALSE;
 }
 
 HttpTransport::Outcome HttpTransport::Send(std::string_view body) {
