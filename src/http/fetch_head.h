@@ -28,7 +28,7 @@ class FetchHead {
   bool isHttp_ = false;
 };
 
-// Header blocks past this size are no answer a download could use: the fetch ends there rather
+// Header blocks past this size are no answer a request or download could use: they end there rather
 // than holding an endless head in memory. Below libcurl's own bound (300 KiB), so that this one
 // decides on both platforms.
 inline constexpr std::size_t kMaxHeadBytes = 256 * 1024;

@@ -281,6 +281,8 @@ std::optional<RequestCall::Step> RequestCall::Exchange(const FetchAddress& addre
   if (!transport_->AddRequestHeaders(LinesFor(address))) return Step::kHeaders;
   outcome_ = transport_->Send(body_);
   headerBlock_ = transport_->TakeHeaderBlock();
+  // No answer has a head that long, however the client read it.
+  if (headerBlock_.size() > kMaxHeadBytes) outcome_ = HttpTransport::Outcome::kNoResponse;
   return std::nullopt;
 }
 

@@ -36,6 +36,10 @@ ScriptedReply Answer(const RecordedRequest& request) {
   const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n12345";
   if (is("/cut")) return {cut};
   if (is("/cut-stall")) return {cut, nullptr, Then::kStall};
+  if (is("/cut-chunk")) {
+    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+            "a\r\n12345"};
+  }
   return {HttpReply("HTTP/1.1 200 OK", "", "ok")};
 }
 
@@ -177,6 +181,12 @@ TEST_F(HttpRequestFailureTest, ABodyThatBreaksOffKeepsWhatCameAndSaysSo) {
     EXPECT_EQ(status, "713 读取数据失败!"_gbk) << path;
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n");
   }
+  // WinHTTP decodes chunks itself and ends a cut chunked body as it ends a whole one (README,
+  // platform differences).
+  Text status;
+  EXPECT_EQ(HttpRequest(server_.Url("/cut-chunk"), {.timeoutSeconds = 1, .statusText = &status}),
+            "12345");
+  EXPECT_EQ(status, QORAVEL_WINDOWS ? "200 OK" : "713 读取数据失败!"_gbk);
 }
 
 TEST_F(HttpRequestFailureTest, OutputsNotAskedForAreNotNeeded) {
