@@ -14,6 +14,7 @@
 #include "app/help_columns.h"
 #include "regex/regex_object.h"
 #include "testing/loopback_server.h"
+#include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 
@@ -184,6 +185,25 @@ TEST(CommandLineSearchTest, HostComesFromTheOptionThenTheEnvironment) {
   EXPECT_EQ(fromOption.err, "服务：" + refused +
                                 "（--host）\n信息：匹配失败，请检检查正则语句是否有误，数量：0\n" +
                                 "原因：连接被拒绝 " + refused + "\n");
+}
+
+// A user whose network reaches the service only through a proxy can search, and is told which.
+TEST(CommandLineSearchTest, SearchesThroughTheSystemsProxy) {
+  testing::RawHttpServer proxy([](const testing::RecordedRequest&) {
+    return testing::ScriptedReply{testing::HttpReply(
+        "HTTP/1.1 200 OK", "",
+        R"({"SongName":"a","Artist":"x","Length":"1","FlacUrl":"f","SqUrl":"s","HqUrl":"h","LqUrl":"l"})")};
+  });
+  const std::string address = "127.0.0.1:" + std::to_string(proxy.port());
+  const Outcome outcome = RunQoravel(
+      {"search", "ab"}, {{"QORAVEL_HOST", "music.example"}, {"http_proxy", "http://" + address}});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "a\tx\t1\tf\ts\th\tl\n");
+  EXPECT_EQ(Lines(outcome.err).front(),
+            "服务：music.example（QORAVEL_HOST），代理：" + address + "（http_proxy）");
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].RequestLine().rfind("GET http://music.example/music/search/", 0),
+            0u);
 }
 
 TEST(CommandLineDownloadTest, SavesTheRowsQualityIntoTheFolderGiven) {

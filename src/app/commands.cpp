@@ -44,7 +44,7 @@ int Search(MemoryWindow& window, AppState& state, const Service& service,
            const std::string& keyword) {
   window.SetControlText(Control::编辑框_搜索, Utf8ToGbk(keyword));
   Text status;
-  SearchSongs(window, state, service.host(), &status);
+  SearchSongs(window, state, service.host(), &status, service.proxy());
   if (window.RowCount() > 0) return kExitSuccess;
   // Beside the no-match message: whether the service was reached at all.
   const Text reason = SearchFailureReason(service.host(), status);

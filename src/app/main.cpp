@@ -37,7 +37,9 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
     }
     window.ShowServiceInfo(Utf8ToGbk(service.summary()), SettingsPath());
   };
-  handlers.searchClicked = [&](WindowOps& window) { SearchSongs(window, state, service.host()); };
+  handlers.searchClicked = [&](WindowOps& window) {
+    SearchSongs(window, state, service.host(), nullptr, service.proxy());
+  };
   handlers.qualityChosen = [&](WindowOps& window, int column) {
     StartDownload(window, state, column);
   };

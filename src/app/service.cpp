@@ -17,9 +17,19 @@ constexpr char kHostVariable[] = "QORAVEL_HOST";
 constexpr char kHostSection[] = "a";
 constexpr char kHostKey[] = "host";
 constexpr long kHighestPort = 65535;
+constexpr char kProxyKey[] = "proxy";
+// A value no settings line can hold: the key is absent.
+constexpr char kAbsent[] = "\x01";
 
 bool IsHostCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+}
+
+// The proxy part of the service line; empty when the search goes direct.
+std::string ProxySummary(const ProxyChoice& choice) {
+  if (choice.shown.empty()) return {};
+  if (!choice.usable) return "，代理 " + choice.shown + "（" + choice.source + "）不可用，直接连接";
+  return "，代理：" + choice.shown + "（" + choice.source + "）";
 }
 
 }  // namespace
@@ -73,7 +83,7 @@ bool Service::Open(const Arguments& arguments) {
       return false;
     }
     host_ = demo_->host();
-    summary_ = host_ + "（内置演示服务）";
+    summary_ = host_ + "（内置演示服务）";  // on this machine: never through a proxy
     PrintLine(stderr, "服务：" + summary_);
     return true;
   }
@@ -85,7 +95,11 @@ bool Service::Open(const Arguments& arguments) {
     return false;
   }
   host_ = Utf8ToGbk(*host);
-  summary_ = *host + "（" + source + "）";
+  const Text setting = ReadSetting(SettingsPath(), kHostSection, kProxyKey, kAbsent);
+  const std::optional<std::string> proxySetting =
+      setting == kAbsent ? std::nullopt : std::optional<std::string>(GbkToUtf8(setting));
+  proxy_ = ChooseProxy(proxySetting, ReadSystemProxy(), *host, GbkToUtf8(SettingsPath()));
+  summary_ = *host + "（" + source + "）" + ProxySummary(proxy_);
   PrintLine(stderr, "服务：" + summary_);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/arguments.h"
+#include "http/proxy_choice.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -31,7 +32,11 @@ class Service {
   // its place) or the demo service cannot start.
   [[nodiscard]] bool Open(const Arguments& arguments);
   const Text& host() const { return host_; }
-  // The host and where it came from, as the service line names them ("127.0.0.1:8080（--host）").
+  // The proxy searches go through: the key proxy of section a in qrvl.ini when it is there
+  // (empty = none), else the system's; never for a loopback host.
+  const RequestProxy& proxy() const { return proxy_.use; }
+  // The host and where it came from, as the service line names them ("127.0.0.1:8080（--host）"),
+  // and the proxy when one is used ("，代理：10.0.0.1:3128（http_proxy）").
   const std::string& summary() const { return summary_; }
   // Why Open failed, in one line.
   const std::string& problem() const { return problem_; }
@@ -39,6 +44,7 @@ class Service {
  private:
   std::unique_ptr<DemoService> demo_;
   Text host_;
+  ProxyChoice proxy_;
   std::string summary_;
   std::string problem_;
 };

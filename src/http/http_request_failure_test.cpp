@@ -37,8 +37,9 @@ ScriptedReply Answer(const RecordedRequest& request) {
   if (is("/cut")) return {cut};
   if (is("/cut-stall")) return {cut, nullptr, Then::kStall};
   if (is("/cut-chunk")) {
-    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-            "a\r\n12345"};
+    return {
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+        "a\r\n12345"};
   }
   return {HttpReply("HTTP/1.1 200 OK", "", "ok")};
 }

@@ -3,6 +3,7 @@
 // window stays usable while it waits; it reaches the window only through the window operations.
 #pragma once
 
+#include "http/proxy_choice.h"
 #include "textcore/text.h"
 #include "ui/app_state.h"
 #include "ui/window_ops.h"
@@ -12,11 +13,11 @@ namespace qoravel {
 // "http://" + host + the fixed search path and query + the keyword's UTF-8 bytes as "%XX".
 Text SearchAddress(const Text& host, const Text& keyword);
 
-// Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT) and fills the
-// list. While the request runs, the request engine lets the window's pending messages through at
-// its fixed points; off the UI thread that does nothing for the window.
-// statusText, when given, receives the request's status text ("200 OK", or a numbered failure).
-void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr);
+// Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT), through proxy
+// when it names one, and fills the list. statusText, when given, receives the request's status
+// text ("200 OK", or a numbered failure).
+void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr,
+                 const RequestProxy& proxy = {});
 
 // Why the service gave no answer to read, in the user's words: "连接被拒绝 HOST:PORT",
 // "服务无应答", "HTTP 500", the failure text itself for other failures; "" when it answered
