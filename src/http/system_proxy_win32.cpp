@@ -4,6 +4,9 @@
 // After windows.h, which it builds on.
 #include <winhttp.h>
 
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "http/system_proxy.h"
