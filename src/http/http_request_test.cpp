@@ -261,8 +261,9 @@ TEST(HttpRequestTest, CookiesSetOnTheWayGoOutOnTheNextHop) {
 // only: a redirect to another port (another origin) gets none of them, one back home gets them.
 TEST(HttpRequestTest, CredentialsAndCallersLinesStayWithTheAskedOrigin) {
   Site elsewhere;
-  Site home({{"/start",
-              HttpReply("HTTP/1.1 302 Found", "Location: " + elsewhere.Url("/away") + "\r\n", "")},
+  // Scheme-relative: the same scheme, another host and port.
+  Site home({{"/start", HttpReply("HTTP/1.1 302 Found",
+                                  "Location: " + elsewhere.Url("/away").substr(5) + "\r\n", "")},
              {"/again", HttpReply("HTTP/1.1 307 Temporary Redirect", "Location: /final\r\n", "")}});
   Text cookies = "c=1";
   HttpRequest(home.Url("/start"), {.cookies = &cookies,
@@ -315,6 +316,29 @@ TEST(HttpRequestTest, RedirectsChangeTheMethodAsTheirStatusSays) {
     EXPECT_EQ(requests[1].RequestLine(), c.nextLine) << c.status << " " << c.method;
     EXPECT_EQ(requests[1].body, c.nextBody) << c.status << " " << c.method;
   }
+}
+
+// A status line without a reason phrase, and header values that are not ASCII (read as code
+// page 936, as the whole block is). Wine's WinHTTP refuses the first and ends the block at the
+// first byte above 0x7F (README, platform differences).
+TEST(HttpRequestTest, ReadsPlainAndUnusualHeadLines) {
+  Site site({{"/bare", "HTTP/1.1 200\r\nSet-Cookie: a=1\r\nContent-Length: 2\r\n\r\nok"},
+             {"/wide", "HTTP/1.1 200 OK\r\nX-Name: " + "林"_gbk +
+                           "\r\nSet-Cookie: b=2\r\nLocation: /x\r\nContent-Length: 2\r\n\r\nok"}});
+  Text status, cookies, location;
+  const Text bare = HttpRequest(site.Url("/bare"), {.newCookies = &cookies, .statusText = &status});
+  EXPECT_EQ(bare, QORAVEL_WINDOWS ? "" : "ok");
+  EXPECT_EQ(status, QORAVEL_WINDOWS ? "712 服务器未响应!"_gbk : Text("200"));
+  EXPECT_EQ(cookies, QORAVEL_WINDOWS ? "" : "a=1");
+  cookies.clear();
+  EXPECT_EQ(HttpRequest(site.Url("/wide"), {.newCookies = &cookies,
+                                            .noRedirect = true,
+                                            .location = &location,
+                                            .statusText = &status}),
+            "ok");
+  EXPECT_EQ(status, "200 OK");
+  EXPECT_EQ(cookies, QORAVEL_WINDOWS ? "" : "b=2");
+  EXPECT_EQ(location, QORAVEL_WINDOWS ? "" : "/x");
 }
 
 TEST(HttpRequestTest, HeaderBlocksReachTheCallerWithCrLfEnds) {
