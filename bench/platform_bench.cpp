@@ -8,6 +8,7 @@
 //                                     size, on loopback; prints "port<TAB>P" and stops when its
 //                                     standard input closes
 //   platform_bench fetch URL          one download of URL through the worker into a fresh folder
+//   platform_bench request URL COUNT  COUNT small HttpRequests of URL, one after another
 //
 // Figures go to standard output, one "name<TAB>value" line each.
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "http/http_request.h"
 #include "music/download.h"
 #include "music/result_list.h"
 #include "music/song_pattern.h"
@@ -124,6 +126,19 @@ int Fetch(const std::string& url) {
   return !window.Messages().empty() && window.Messages().back().text == "下载成功"_gbk ? 0 : 1;
 }
 
+// Small requests as the search makes them, one after another: the mean time of one.
+int Requests(const std::string& url, int count) {
+  for (int i = 0; i < 20; ++i) (void)HttpRequest(url);  // both sides warm
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    Text status;
+    (void)HttpRequest(url, {.statusText = &status});
+    if (status != "200 OK") return 1;
+  }
+  Figure("request.ms", MillisecondsSince(start) / count);
+  return 0;
+}
+
 }  // namespace
 }  // namespace qoravel
 
@@ -133,6 +148,11 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "serve") == 0) return qoravel::Serve(std::atol(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "fetch") == 0) return qoravel::Fetch(argv[2]);
-  std::fprintf(stderr, "usage: platform_bench pattern ROUNDS | serve MEGABYTES | fetch URL\n");
+  if (argc == 4 && std::strcmp(argv[1], "request") == 0) {
+    return qoravel::Requests(argv[2], std::atoi(argv[3]));
+  }
+  std::fprintf(stderr,
+               "usage: platform_bench pattern ROUNDS | serve MEGABYTES | fetch URL | request URL "
+               "COUNT\n");
   return 2;
 }
