@@ -14,7 +14,6 @@
 #include "http/redirect_policy.h"
 #include "http/request_header_lines.h"
 #include "http/response_headers.h"
-#include "regex/regex_object.h"
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
 
@@ -167,7 +166,6 @@ class RequestCall {
 
   const Text& requestUrl_;
   const HttpRequestOptions& options_;
-  RegexObject regex_;  // set up before the platform check, gone with the call on every path
   std::optional<HttpTransport> transport_;
   FetchAddress asked_;
   std::vector<HeaderLine> lines_;
@@ -356,7 +354,7 @@ Text RequestCall::Respond(bool readFailed) {
   size_t nul = body.find('\0');
   Text page = nul == std::string::npos ? std::move(body) : body.substr(0, nul);
   std::string_view bodyView = nul == std::string::npos ? std::string_view(page) : body;
-  ConvertPageCharset(regex_, page, bodyView);
+  ConvertPageCharset(page, bodyView);
   return page;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "regex/regex_object.h"
 #include "textcore/codepage.h"
 
 namespace qoravel {
@@ -34,8 +35,15 @@ Text DecodeCharset(std::string_view bytes, const Text& charset) {
   return CharsetToGbk(bytes, PageCharsetName(charset));
 }
 
-void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body) {
-  if (!regex.CompileAndExecute(kMetaCharsetPattern, TextLeft(pageText, kSearchedBytes))) return;
+void ConvertPageCharset(Text& pageText, std::string_view body) {
+  const Text searched = TextLeft(pageText, kSearchedBytes);
+  // Most pages declare nothing: the pattern is compiled only when it could match. It folds case
+  // beyond ASCII too, so any byte above 0x7F leaves the decision to it.
+  const bool ascii = std::all_of(searched.begin(), searched.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && TextFind(searched, "charset=", std::nullopt, true) == -1) return;
+  RegexObject regex;
+  if (!regex.CompileAndExecute(kMetaCharsetPattern, searched)) return;
   Text charset = regex.SubMatchText(1, 1);
   if (TextLength(charset) > 0 && TextCompare(charset, "gbk") != 0 &&
       TextCompare(charset, "gb2312") != 0) {

@@ -1,10 +1,10 @@
 // Re-decoding of a page that declares a charset other than the two names of code page 936,
-// through the code-page backend. Runs on the thread of HttpRequest, with that call's RegexObject.
+// through the code-page backend. Runs on the thread of HttpRequest, with a RegexObject of its own
+// when the page could declare one.
 #pragma once
 
 #include <string_view>
 
-#include "regex/regex_object.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -13,7 +13,7 @@ namespace qoravel {
 // "gbk" nor "gb2312" (exact), pageText becomes the body decoded from NAME.
 // body is read before pageText changes, so it may be a view
 // of pageText itself.
-void ConvertPageCharset(RegexObject& regex, Text& pageText, std::string_view body);
+void ConvertPageCharset(Text& pageText, std::string_view body);
 
 // The charset a page's label names: the labels of the Simplified Chinese code page (gb2312, gbk,
 // x-gbk, csgb2312, chinese, iso-ir-58, gb_2312-80) name code page 936 ("gbk") and "gb18030"

@@ -9,9 +9,8 @@ namespace qoravel {
 namespace {
 
 Text Convert(const std::string& body) {
-  RegexObject regex;
   Text page = BytesToText(TextToBytes(body));
-  ConvertPageCharset(regex, page, body);
+  ConvertPageCharset(page, body);
   return page;
 }
 
@@ -46,9 +45,8 @@ TEST(ConvertPageCharsetTest, DecodesOnlyWhenAnotherCharsetIsDeclared) {
 
 TEST(ConvertPageCharsetTest, DecodedTextEndsAtItsFirstNul) {
   const std::string body = std::string("<meta charset=utf-8>a\0b", 23);
-  RegexObject regex;
   Text page = "<meta charset=utf-8>a";
-  ConvertPageCharset(regex, page, body);
+  ConvertPageCharset(page, body);
   EXPECT_EQ(page, "<meta charset=utf-8>a");  // the decoded text also ends at the NUL
 }
 
