@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "http/curl_global.h"
 #include "http/fetch_head.h"
 #include "http/fetch_hop.h"
+#include "http/system_proxy.h"
 
 namespace qoravel {
 namespace {
@@ -155,6 +157,14 @@ std::unique_ptr<curl_slist, HeaderListDeleter> HeaderList(std::string_view lines
   return std::unique_ptr<curl_slist, HeaderListDeleter>(list);
 }
 
+// libcurl's list of hosts that go direct: the environment's own, and every loopback host.
+std::string LoopbackAndListed(const std::string& listed) {
+  if (listed == "*") return listed;  // libcurl reads "*" as every host only on its own
+  std::string hosts = "localhost,127.0.0.0/8,::1";
+  if (!listed.empty()) hosts += "," + listed;
+  return hosts;
+}
+
 }  // namespace
 
 FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLines,
@@ -179,6 +189,9 @@ FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLine
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // The environment's proxy, but never for this machine itself, as the search decides.
+  const std::string direct = LoopbackAndListed(ReadSystemProxy().bypass);
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, direct.c_str());
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &hop);

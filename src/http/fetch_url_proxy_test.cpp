@@ -35,5 +35,18 @@ TEST(FetchUrlProxyTest, HonoursTheEnvironmentsProxy) {
   EXPECT_EQ(seenTarget, "http://songs.invalid/a.mp3");
 }
 
+// This machine's own services (the built-in demo among them) are never reached through a proxy.
+TEST(FetchUrlProxyTest, LoopbackAddressesGoDirect) {
+  LoopbackServer song;
+  song.server().Get("/a.mp3", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("direct", "audio/mpeg");
+  });
+  song.Start();
+  ::setenv("http_proxy", "http://127.0.0.1:9/", 1);  // nothing listens there
+  const ByteBuffer body = FetchUrl(song.Url("/a.mp3"));
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(AsString(body), "direct");
+}
+
 }  // namespace
 }  // namespace qoravel
