@@ -10,35 +10,11 @@
 namespace qoravel {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 bool HasControlByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
   });
-}
-
-// "%XX" escapes decoded; anything else kept as it is.
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned value = 0;
-    const char* digits = text.data() + i + 1;
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::from_chars(digits, digits + 2, value, 16).ptr == digits + 2) {
-      out.push_back(static_cast<char>(value));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
 }
 
 // A host name as an address may carry it: letters, digits and "-._~", or an IP literal in
@@ -62,7 +38,7 @@ bool ReadHostAndPort(std::string_view hostPort, FetchAddress& address) {
   const std::size_t colon = hostPort.rfind(':');
   const bool hasPort =
       colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket);
-  address.host = Lower(hostPort.substr(0, hasPort ? colon : hostPort.size()));
+  address.host = AsciiLower(hostPort.substr(0, hasPort ? colon : hostPort.size()));
   if (address.host.empty() || !IsHostName(address.host)) return false;
   if (!hasPort || colon + 1 == hostPort.size()) return true;  // "host:" names no port
   const std::string_view digits = hostPort.substr(colon + 1);
@@ -120,7 +96,7 @@ std::optional<FetchAddress> ParseFetchAddress(std::string_view url) {
   const std::size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
   FetchAddress address;
-  const std::string scheme = Lower(url.substr(0, schemeEnd));
+  const std::string scheme = AsciiLower(url.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") return std::nullopt;
   address.secure = scheme == "https";
   address.port = address.secure ? 443 : 80;
@@ -131,8 +107,9 @@ std::optional<FetchAddress> ParseFetchAddress(std::string_view url) {
   if (at != std::string_view::npos) {
     const std::string_view userInfo = authority.substr(0, at);
     const std::size_t colon = userInfo.find(':');
-    address.user = Unescape(userInfo.substr(0, colon));
-    if (colon != std::string_view::npos) address.password = Unescape(userInfo.substr(colon + 1));
+    address.user = PercentDecode(userInfo.substr(0, colon));
+    if (colon != std::string_view::npos)
+      address.password = PercentDecode(userInfo.substr(colon + 1));
     authority.remove_prefix(at + 1);
   }
   if (!ReadHostAndPort(authority, address)) return std::nullopt;

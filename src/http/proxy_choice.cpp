@@ -6,37 +6,15 @@
 #include <vector>
 
 #include "textcore/codepage.h"
+#include "textcore/url_encode.h"
 
 namespace qoravel {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned value = 0;
-    const char* digits = text.data() + i + 1;
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::from_chars(digits, digits + 2, value, 16).ptr == digits + 2) {
-      out.push_back(static_cast<char>(value));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 // The host of "HOST[:PORT]" or "[v6]:PORT", lower case.
 std::string HostOf(std::string_view hostPort) {
-  if (hostPort.starts_with('[')) return Lower(hostPort.substr(0, hostPort.find(']') + 1));
-  return Lower(hostPort.substr(0, hostPort.find(':')));
+  if (hostPort.starts_with('[')) return AsciiLower(hostPort.substr(0, hostPort.find(']') + 1));
+  return AsciiLower(hostPort.substr(0, hostPort.find(':')));
 }
 
 bool IsLoopback(const std::string& host) {
@@ -55,7 +33,7 @@ std::vector<std::string> BypassEntries(std::string_view bypass) {
     while (!entry.empty() && std::isspace(static_cast<unsigned char>(entry.back()))) {
       entry.remove_suffix(1);
     }
-    if (!entry.empty()) entries.push_back(Lower(entry));
+    if (!entry.empty()) entries.push_back(AsciiLower(entry));
     at = end + 1;
   }
   return entries;
@@ -76,7 +54,7 @@ bool Matches(const std::string& host, std::string entry) {
 
 std::optional<RequestProxy> ParseProxyValue(std::string_view value) {
   if (const std::size_t scheme = value.find("://"); scheme != std::string_view::npos) {
-    if (Lower(value.substr(0, scheme)) != "http") return std::nullopt;
+    if (AsciiLower(value.substr(0, scheme)) != "http") return std::nullopt;
     value.remove_prefix(scheme + 3);
   }
   value = value.substr(0, value.find('/'));
@@ -84,9 +62,9 @@ std::optional<RequestProxy> ParseProxyValue(std::string_view value) {
   if (const std::size_t at = value.rfind('@'); at != std::string_view::npos) {
     const std::string_view userInfo = value.substr(0, at);
     const std::size_t colon = userInfo.find(':');
-    proxy.user = Utf8ToGbk(Unescape(userInfo.substr(0, colon)));
+    proxy.user = Utf8ToGbk(PercentDecode(userInfo.substr(0, colon)));
     if (colon != std::string_view::npos) {
-      proxy.password = Utf8ToGbk(Unescape(userInfo.substr(colon + 1)));
+      proxy.password = Utf8ToGbk(PercentDecode(userInfo.substr(colon + 1)));
     }
     value.remove_prefix(at + 1);
   }

@@ -7,6 +7,7 @@
 #include "music/demo_audio.h"
 #include "music/demo_catalogue.h"
 #include "music/search_service.h"
+#include "textcore/url_encode.h"
 
 namespace qoravel {
 
@@ -44,13 +45,6 @@ std::string JsonString(std::string_view value) {
     }
   }
   return out + "\"";
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 bool Matches(const DemoSong& song, const std::string& keyword) {

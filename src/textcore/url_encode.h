@@ -17,4 +17,10 @@ namespace qoravel {
 // already present stay as written. Takes and returns UTF-8.
 [[nodiscard]] std::string EscapeAddress(std::string_view utf8Address);
 
+// "%XX" escapes decoded (either case of digits); anything else, a broken escape included, kept.
+[[nodiscard]] std::string PercentDecode(std::string_view text);
+
+// The text with A-Z in lower case, every other byte as it is (host names, schemes, header names).
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+
 }  // namespace qoravel
