@@ -1,7 +1,9 @@
 #include "http/fetch_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 
 namespace qoravel {
 
@@ -101,6 +103,21 @@ ByteBuffer FetchUrl(const Text& address) {
   };
   (void)FetchUrlTo(address, collect);
   return body;
+}
+
+std::optional<std::int64_t> RetryAfterSeconds(const FetchAnswer& answer) {
+  if (answer.retryAfter.empty()) return std::nullopt;
+  const std::int64_t seconds = HeaderNumber(answer.retryAfter);
+  if (seconds >= 0) return seconds;
+  const std::optional<std::int64_t> when = HttpDateSeconds(answer.retryAfter);
+  if (!when) return std::nullopt;
+  std::optional<std::int64_t> now = HttpDateSeconds(answer.date);
+  if (!now) {
+    now = std::chrono::duration_cast<std::chrono::seconds>(
+              std::chrono::system_clock::now().time_since_epoch())
+              .count();
+  }
+  return std::max<std::int64_t>(0, *when - *now);
 }
 
 }  // namespace qoravel

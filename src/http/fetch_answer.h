@@ -22,6 +22,11 @@ void ReadContentLength(std::string_view value, FetchAnswer& answer);
 // past the end) gives rangeTotal alone. Anything else leaves them as they are.
 void ReadContentRange(std::string_view value, FetchAnswer& answer);
 
+// How many seconds the answer asks a client to wait before it tries again (its Retry-After:
+// seconds, or a date counted from the answer's Date, else from now); nothing without one or for
+// a value that is neither.
+std::optional<std::int64_t> RetryAfterSeconds(const FetchAnswer& answer);
+
 // An HTTP date in its one current form ("Sun, 06 Nov 1994 08:49:37 GMT") as seconds since
 // 1970-01-01 UTC; nothing for any other text.
 std::optional<std::int64_t> HttpDateSeconds(std::string_view text);

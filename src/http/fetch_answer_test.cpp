@@ -64,6 +64,23 @@ TEST(ReadContentLengthTest, ALengthTooLargeToHoldIsUnusableNotAbsent) {
   }
 }
 
+TEST(RetryAfterSecondsTest, ReadsSecondsOrADateFromTheAnswersDate) {
+  const std::tuple<const char*, const char*, std::optional<std::int64_t>> cases[] = {
+      {"", "", std::nullopt},
+      {"120", "", 120},
+      {"Sun, 06 Nov 1994 08:49:47 GMT", "Sun, 06 Nov 1994 08:49:37 GMT", 10},
+      {"Sun, 06 Nov 1994 08:49:27 GMT", "Sun, 06 Nov 1994 08:49:37 GMT", 0},  // already past
+      {"-5", "", std::nullopt},
+      {"soon", "", std::nullopt},
+  };
+  for (const auto& [retryAfter, date, seconds] : cases) {
+    FetchAnswer answer;
+    answer.retryAfter = retryAfter;
+    answer.date = date;
+    EXPECT_EQ(RetryAfterSeconds(answer), seconds) << retryAfter;
+  }
+}
+
 TEST(HttpDateSecondsTest, ReadsTheCurrentFormOnly) {
   EXPECT_EQ(HttpDateSeconds("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777);
   EXPECT_EQ(HttpDateSeconds("Thu, 01 Jan 1970 00:00:00 GMT"), 0);

@@ -51,6 +51,8 @@ void FetchHead::ReadLine(std::string_view line) {
     answer_.etag = Text(*etag);
   } else if (auto modified = HeaderValue(line, "last-modified")) {
     answer_.lastModified = Text(*modified);
+  } else if (auto retryAfter = HeaderValue(line, "retry-after")) {
+    answer_.retryAfter = Text(*retryAfter);
   } else if (auto date = HeaderValue(line, "date")) {
     answer_.date = Text(*date);
   } else if (auto location = HeaderValue(line, "location")) {

@@ -37,7 +37,8 @@ struct FetchAnswer {
   std::int64_t rangeTotal = -1;  // the whole length a Content-Range states, -1 when "*"
   Text etag;                     // validators of the content, as sent, empty when absent
   Text lastModified;
-  Text date;  // when the answer was made (its Date header), empty when absent
+  Text date;        // when the answer was made (its Date header), empty when absent
+  Text retryAfter;  // its Retry-After value as sent, empty when absent
 };
 
 struct FetchResult {

@@ -74,6 +74,7 @@ class Attempt {
   bool writeFailed() const { return writeFailed_; }
   bool resumable() const { return resumable_; }
   long refusedStatus() const { return refusedStatus_; }
+  std::int64_t retryAfter() const { return retryAfter_; }
   std::int64_t offset() const { return offset_; }
   std::int64_t total() const { return total_; }
 
@@ -89,6 +90,7 @@ class Attempt {
       return TakeNothingLeft(answer);
     if (answer.status < 200 || answer.status >= 300) {
       refusedStatus_ = answer.status;
+      retryAfter_ = RetryAfterSeconds(answer).value_or(-1);
       return Refuse(Refusal::kStatus);
     }
     if (answer.status == kPartialContent && offset_ > 0) return TakeRest(answer);
@@ -152,6 +154,7 @@ class Attempt {
   bool writeFailed_ = false;
   bool resumable_ = false;
   long refusedStatus_ = 0;
+  std::int64_t retryAfter_ = -1;
 };
 
 Text CutReason(std::int64_t received, std::int64_t total) {
@@ -204,6 +207,17 @@ Text FailureReason(const FetchResult& fetched, const Attempt& attempt) {
       break;
   }
   return "网络错误"_gbk;
+}
+
+// Whether trying again later may succeed: the server or the network, not the song or the disk.
+bool MayPass(const FetchResult& fetched, const Attempt& attempt) {
+  if (attempt.writeFailed()) return false;
+  if (attempt.refusal() == Refusal::kStatus) {
+    return attempt.refusedStatus() == 429 || attempt.refusedStatus() >= 500;
+  }
+  if (attempt.refusal() != Refusal::kNone) return false;
+  return fetched.failure == FetchFailure::kRefused || fetched.failure == FetchFailure::kCut ||
+         fetched.failure == FetchFailure::kTimedOut || fetched.failure == FetchFailure::kNone;
 }
 
 SaveResult Fail(Text reason) {
@@ -351,6 +365,8 @@ SaveResult SaveSongAlone(const SaveRequest& request, const Text& key) {
                             (attempt.total() < 0 || held == attempt.total());
   if (!fetchedWhole && attempt.refusal() != Refusal::kAlreadyWhole) {
     SaveResult result = Fail(FailureReason(fetched, attempt));
+    result.mayPass = MayPass(fetched, attempt);
+    result.retryAfterSeconds = attempt.retryAfter();
     result.stopped = fetched.failure == FetchFailure::kStopped && !attempt.writeFailed() &&
                      attempt.refusal() == Refusal::kNone;
     const bool interrupted = result.stopped || fetched.failure == FetchFailure::kCut ||

@@ -22,10 +22,15 @@ struct SaveRequest {
 
 struct SaveResult {
   bool saved = false;
+  bool skipped = false;  // saved: the song's file already held the same bytes, and stays
   bool stopped = false;  // ended by stopRequested
   bool kept = false;     // the partial file stays for a later download to resume
   Text savedPath;        // after a success
   Text reason;           // after a failure, in the user's words: "HTTP 404", "连接被拒绝", ...
+  // A failure that may pass if tried again later: connection refused or cut, a time-out, HTTP
+  // 429 or 5xx. retryAfterSeconds: how long the server asked to wait, -1 when it did not say.
+  bool mayPass = false;
+  std::int64_t retryAfterSeconds = -1;
 };
 
 // A download's place among the downloads of this process: the first of a song (one address
