@@ -12,10 +12,9 @@ struct Option {
   const char* name;
   std::optional<std::string> Arguments::*field;
 };
-constexpr Option kOptions[] = {{"--host", &Arguments::host},
-                               {"--row", &Arguments::row},
-                               {"--quality", &Arguments::quality},
-                               {"--to", &Arguments::to},
+constexpr Option kOptions[] = {{"--host", &Arguments::host},       {"--row", &Arguments::row},
+                               {"--rows", &Arguments::rows},       {"--jobs", &Arguments::jobs},
+                               {"--quality", &Arguments::quality}, {"--to", &Arguments::to},
                                {"--port", &Arguments::port}};
 
 }  // namespace

@@ -21,7 +21,9 @@ struct Arguments {
   std::vector<std::string> words;      // the words after the command (the keyword)
   std::optional<std::string> host;     // --host HOST[:PORT]
   std::optional<std::string> row;      // --row N, counted from 1
-  std::optional<std::string> quality;  // --quality flac|sq|hq|lq
+  std::optional<std::string> rows;     // --rows 1,3-5|all
+  std::optional<std::string> quality;  // --quality flac|sq|hq|lq|best
+  std::optional<std::string> jobs;     // --jobs N, downloads at once
   std::optional<std::string> to;       // --to DIR, the save folder for this run
   std::optional<std::string> port;     // --port P of serve-demo
   bool help = false;                   // --help or -h

@@ -206,6 +206,35 @@ TEST(CommandLineSearchTest, SearchesThroughTheSystemsProxy) {
             0u);
 }
 
+TEST(CommandLineDownloadTest, DownloadsManyRowsAndSumsThemUp) {
+  TempDir folder;
+  const Outcome outcome = RunQoravel({"download", "林沐川", "--rows", "1-3,2", "--quality", "best",
+                                      "--jobs", "2", "--to", folder.path().string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> err = Lines(outcome.err);
+  EXPECT_EQ(err.back(), "成功 3，失败 0，跳过 0");
+  int saved = 0;
+  for (const std::string& line : err)
+    saved += line.rfind("已保存：" + folder.path().string(), 0) == 0;
+  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+TEST(CommandLineDownloadTest, RefusesRowListsItCannotRead) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"download", "林沐川", "--rows", "2-1", "--quality", "lq"}, 2},
+      {{"download", "林沐川", "--rows", "a", "--quality", "lq"}, 2},
+      {{"download", "林沐川", "--rows", "1", "--row", "1", "--quality", "lq"}, 2},
+      {{"download", "林沐川", "--rows", "1", "--quality", "lq", "--jobs", "7"}, 2},
+      {{"download", "林沐川", "--rows", "1,999", "--quality", "lq"}, 1},
+  };
+  for (const auto& [args, status] : cases) {
+    EXPECT_EQ(RunQoravel(args).status, status) << args[3];
+  }
+}
+
 TEST(CommandLineDownloadTest, SavesTheRowsQualityIntoTheFolderGiven) {
   TempDir folder;
   const Outcome outcome = RunQoravel(

@@ -3,26 +3,39 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 
+#include "app/batch_download.h"
 #include "app/console.h"
 #include "app/progress_bar.h"
 #include "app/result_table.h"
+#include "app/row_list.h"
 #include "app/service.h"
 #include "app/terminal.h"
 #include "music/demo_service.h"
 #include "music/download.h"
+#include "music/quality_choice.h"
 #include "music/search.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
 #include "ui/memory_window.h"
 #include "ui/save_folder.h"
+#include "ui/settings.h"
 #include "ui/window_layout.h"
 
 namespace qoravel {
 namespace {
 
-// --quality names the four quality columns in their order.
-constexpr const char* kQualityNames[] = {"flac", "sq", "hq", "lq"};
+// How many downloads run at once unless --jobs says: the key concurrent of section a in
+// qrvl.ini, else this.
+constexpr int kDefaultJobs = 3;
+constexpr int kMostJobs = 6;
+
+int ConfiguredJobs() {
+  const std::optional<long long> jobs =
+      ParseNumber(GbkToUtf8(ReadSetting(SettingsPath(), "a", "concurrent", "")), 1);
+  return jobs && *jobs <= kMostJobs ? static_cast<int>(*jobs) : kDefaultJobs;
+}
 
 // Every message box of the handlers becomes one line on stderr; a download's outcome adds a
 // second one with the saved path or the reason of the failure.
@@ -97,16 +110,32 @@ int RunDownloadCommand(const Arguments& arguments) {
     return UsageError(
         "download 需要一个关键词：qoravel download 关键词 --row N --quality flac|sq|hq|lq");
   }
-  if (!arguments.row) return UsageError("download 需要 --row N（从 1 数起）");
-  const std::optional<long long> row = ParseNumber(*arguments.row, 1);
-  if (!row) return UsageError("--row 需要从 1 起的整数，而不是 " + *arguments.row);
-  if (!arguments.quality) return UsageError("download 需要 --quality flac|sq|hq|lq");
-  int column = -1;
-  for (int i = 0; i < static_cast<int>(std::size(kQualityNames)); ++i) {
-    if (*arguments.quality == kQualityNames[i]) column = kFirstQualityColumn + i;
+  if (arguments.row && arguments.rows) return UsageError("--row 与 --rows 只能用其一");
+  if (!arguments.row && !arguments.rows) {
+    return UsageError("download 需要 --row N 或 --rows 1,3-5|all（从 1 数起）");
   }
-  if (column < 0)
-    return UsageError("--quality 只能是 flac、sq、hq 或 lq，而不是 " + *arguments.quality);
+  std::string error;
+  if (arguments.rows && !ParseRowList(*arguments.rows, std::numeric_limits<int>::max(), error)) {
+    return UsageError(error);
+  }
+  std::optional<long long> row;
+  if (arguments.row) {
+    row = ParseNumber(*arguments.row, 1);
+    if (!row) return UsageError("--row 需要从 1 起的整数，而不是 " + *arguments.row);
+  }
+  if (!arguments.quality) return UsageError("download 需要 --quality flac|sq|hq|lq|best");
+  const std::optional<int> quality = QualityColumnOf(*arguments.quality);
+  if (!quality) {
+    return UsageError("--quality 只能是 flac、sq、hq、lq 或 best，而不是 " + *arguments.quality);
+  }
+  int jobs = ConfiguredJobs();
+  if (arguments.jobs) {
+    const std::optional<long long> given = ParseNumber(*arguments.jobs, 1);
+    if (!given || *given > kMostJobs) {
+      return UsageError("--jobs 需要 1 到 6 之间的整数，而不是 " + *arguments.jobs);
+    }
+    jobs = static_cast<int>(*given);
+  }
 
   AppState state;
   std::filesystem::path givenFolder;
@@ -140,6 +169,16 @@ int RunDownloadCommand(const Arguments& arguments) {
   }
   if (Search(window, state, service, arguments.words[0]) != kExitSuccess) return kExitFailure;
   if (stop.WaitFor(std::chrono::milliseconds(0))) return kExitInterrupted;
+  if (arguments.rows) {
+    const std::optional<std::vector<int>> rows =
+        ParseRowList(*arguments.rows, window.RowCount(), error);
+    if (!rows) {
+      PrintLine(stderr, "qoravel: " + error);
+      return kExitFailure;
+    }
+    if (arguments.to && !MakeFolder(givenFolder)) return kExitFailure;
+    return RunBatchDownload(window, state, {*rows, *quality, jobs}, stop, terminal);
+  }
   if (*row > window.RowCount()) {
     PrintLine(stderr, "qoravel: 没有第 " + *arguments.row + " 行：搜索结果只有 " +
                           std::to_string(window.RowCount()) + " 行");
@@ -148,10 +187,13 @@ int RunDownloadCommand(const Arguments& arguments) {
   // The user named the folder: it is made, with the folders above it, as mkdir -p does.
   if (arguments.to && !MakeFolder(givenFolder)) return kExitFailure;
   window.SelectRow(static_cast<int>(*row - 1));
+  const int column = ChosenColumn(*quality, [&window, &row](int cell) {
+    return window.GetCellText(static_cast<int>(*row - 1), cell);
+  });
   DownloadProgress progress;
   if (terminal)
     progress = [&bar](std::int64_t received, std::int64_t total) { bar.Update(received, total); };
-  StartDownload(window, state, column, progress);
+  StartDownload(window, state, column < 0 ? kLqColumn : column, progress);
   if (WaitOrStop(stop)) {
     bar.Break();
     PrintLine(stderr, DownloadsKeptForResume() > 0

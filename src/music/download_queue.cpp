@@ -23,13 +23,13 @@ struct DownloadQueue::Entry {
   std::int64_t total = -1;
   Text reason;
   Text savedPath;
+  bool kept = false;
 };
 
 namespace {
 
-QueueUpdate UpdateOf(int id, QueueState state, int tries, std::int64_t received, std::int64_t total,
-                     const Text& reason, const Text& savedPath) {
-  return {id, state, received, total, tries, reason, savedPath};
+Text SongOf(const SaveRequest& request) {
+  return TextConcat(request.singer, " - ", request.songName);
 }
 
 bool IsLive(QueueState state) {
@@ -61,7 +61,7 @@ int DownloadQueue::Add(SaveRequest request) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId_++;
   entry->request = std::move(request);
-  const QueueUpdate update = UpdateOf(entry->id, entry->state, 0, 0, -1, {}, {});
+  const QueueUpdate update{.id = entry->id, .song = SongOf(entry->request)};
   entries_.push_back(std::move(entry));
   changed_.notify_all();
   lock.unlock();
@@ -78,8 +78,8 @@ DownloadQueue::Entry* DownloadQueue::Find(int id) {
 
 void DownloadQueue::Report(const Entry& entry) {
   if (listener_) {
-    listener_(UpdateOf(entry.id, entry.state, entry.tries, entry.received, entry.total,
-                       entry.reason, entry.savedPath));
+    listener_({entry.id, entry.state, entry.received, entry.total, entry.tries,
+               SongOf(entry.request), entry.reason, entry.savedPath, entry.kept});
   }
 }
 
@@ -154,12 +154,19 @@ void DownloadQueue::ResumeAll() {
   for (const int id : ids) Resume(id);
 }
 
+bool DownloadQueue::Idle() const {
+  return std::none_of(entries_.begin(), entries_.end(),
+                      [](const auto& entry) { return IsLive(entry->state); });
+}
+
 void DownloadQueue::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] {
-    return std::none_of(entries_.begin(), entries_.end(),
-                        [](const auto& entry) { return IsLive(entry->state); });
-  });
+  changed_.wait(lock, [this] { return Idle(); });
+}
+
+bool DownloadQueue::WaitFor(std::chrono::milliseconds time) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, time, [this] { return Idle(); });
 }
 
 QueueTotals DownloadQueue::Totals() const {
@@ -239,6 +246,7 @@ void DownloadQueue::Run(Entry& entry) {
 void DownloadQueue::Finish(Entry& entry, const SaveResult& result) {
   std::lock_guard lock(mutex_);
   entry.reason = result.reason;
+  entry.kept = result.kept;
   if (result.stopped || entry.stop) {
     entry.state = closing_ ? QueueState::kPaused : entry.stopAs;
   } else if (result.saved) {

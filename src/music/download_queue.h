@@ -30,8 +30,10 @@ struct QueueUpdate {
   std::int64_t received = 0;
   std::int64_t total = -1;  // -1 while unknown
   int tries = 0;            // attempts started so far
-  Text reason;              // why it failed (also while it waits to try again)
-  Text savedPath;           // after kDone or kSkipped
+  Text song{};              // "singer - song name"
+  Text reason{};            // why it failed (also while it waits to try again)
+  Text savedPath{};         // after kDone or kSkipped
+  bool kept = false;        // after a stop: the partial file stays for a later resume
 };
 
 struct QueuePacing {
@@ -71,6 +73,8 @@ class DownloadQueue {
   void ResumeAll();
   // Blocks until nothing waits or runs (paused downloads do not count).
   void Wait();
+  // The same for at most `time`: true when nothing waits or runs.
+  [[nodiscard]] bool WaitFor(std::chrono::milliseconds time);
   [[nodiscard]] QueueTotals Totals() const;
 
  private:
@@ -81,6 +85,7 @@ class DownloadQueue {
   void Finish(Entry& entry, const SaveResult& result);
   void Report(const Entry& entry);
   Entry* Find(int id);
+  bool Idle() const;
 
   Listener listener_;
   QueuePacing pacing_;
