@@ -56,7 +56,7 @@ class Recorder {
 };
 
 SaveRequest Song(const TempDir& folder, const std::string& url, const std::string& name) {
-  return {Text(url), Utf8ToGbk(folder.path().string()), "歌手"_gbk, Utf8ToGbk(name)};
+  return {Text(url), Utf8ToGbk(testing::Utf8Of(folder.path())), "歌手"_gbk, Utf8ToGbk(name)};
 }
 
 std::string PathOf(const RecordedRequest& request) {
@@ -131,7 +131,7 @@ TEST(DownloadQueueTest, RetriesWhatMayPassAndResumesWhatCame) {
   EXPECT_EQ(recorder.Last(busy).tries, 3);
   EXPECT_EQ(recorder.Last(cut).state, QueueState::kDone);
   EXPECT_EQ(recorder.Last(cut).tries, 2);
-  EXPECT_EQ(TempDir::ReadFile(folder.path() / "歌手 - 断.mp3"), song);
+  EXPECT_EQ(TempDir::ReadFile(folder.path() / testing::Utf8Path("歌手 - 断.mp3")), song);
   EXPECT_EQ(recorder.Last(missing).state, QueueState::kFailed);
   EXPECT_EQ(recorder.Last(missing).tries, 1);
   EXPECT_EQ(recorder.Last(missing).reason, "HTTP 404");
