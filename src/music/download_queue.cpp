@@ -61,12 +61,11 @@ int DownloadQueue::Add(SaveRequest request) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId_++;
   entry->request = std::move(request);
-  const QueueUpdate update{.id = entry->id, .song = SongOf(entry->request)};
+  const int id = entry->id;
+  Report(*entry);
   entries_.push_back(std::move(entry));
   changed_.notify_all();
-  lock.unlock();
-  if (listener_) listener_(update);
-  return update.id;
+  return id;
 }
 
 DownloadQueue::Entry* DownloadQueue::Find(int id) {

@@ -126,7 +126,8 @@ MATCHER_P(Says, text, "") {
   return arg.text == Utf8ToGbk(text);
 }
 
-TEST_F(DownloadResumeTest, TheExtensionFollowsTheContentAndOnlyTheSameKindIsReplaced) {
+// Another recording under a name already taken gets the next number, never the other's place.
+TEST_F(DownloadResumeTest, TheExtensionFollowsTheContentAndNoRecordingReplacesAnother) {
   const struct {
     std::string start;
     const char* file;
@@ -138,8 +139,8 @@ TEST_F(DownloadResumeTest, TheExtensionFollowsTheContentAndOnlyTheSameKindIsRepl
        "林沐川 - 北岸的灯.m4a"},
       {"OggS", "林沐川 - 北岸的灯.ogg"},
       {"ID3\x03", "林沐川 - 北岸的灯.mp3"},
-      {"\xff\xfb\x90\x64", "林沐川 - 北岸的灯.mp3"},  // an MPEG frame: replaces the ID3 one
-      {"<html>", "林沐川 - 北岸的灯.mp3"},
+      {"\xff\xfb\x90\x64", "林沐川 - 北岸的灯 (2).mp3"},  // an MPEG frame beside the ID3 one
+      {"<html>", "林沐川 - 北岸的灯 (3).mp3"},
   };
   for (const auto& c : cases) {
     const std::string body = Body(c.start, 5000);
@@ -149,8 +150,15 @@ TEST_F(DownloadResumeTest, TheExtensionFollowsTheContentAndOnlyTheSameKindIsRepl
     EXPECT_EQ(Download()[0].outcome->savedPath, path);
     EXPECT_EQ(Saved(c.file), body) << c.file;
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{"林沐川 - 北岸的灯.flac", "林沐川 - 北岸的灯.m4a",
-                                               "林沐川 - 北岸的灯.mp3", "林沐川 - 北岸的灯.ogg"}));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"林沐川 - 北岸的灯 (2).mp3", "林沐川 - 北岸的灯 (3).mp3",
+                                      "林沐川 - 北岸的灯.flac", "林沐川 - 北岸的灯.m4a",
+                                      "林沐川 - 北岸的灯.mp3", "林沐川 - 北岸的灯.ogg"}));
+  // The same bytes again: the song is there already, and nothing is written.
+  const std::string ogg = Body("OggS", 5000);
+  server_.Set(ogg, "");
+  ASSERT_EQ(Download().size(), 1u);
+  EXPECT_EQ(Files().size(), 6u);
 }
 
 TEST_F(DownloadResumeTest, ACutDownloadResumesWithRangeAndEndsByteIdentical) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <future>
 #include <thread>
 
@@ -246,7 +248,8 @@ TEST_F(DownloadTest, TwoDownloadsAtOnceToDifferentNames) {
   EXPECT_FALSE(window.IsVisible(Control::透明标签3));
 }
 
-TEST_F(DownloadTest, TwoDownloadsAtOnceToTheSameNameLeaveOneWholeFile) {
+// Two recordings under one name: neither replaces the other.
+TEST_F(DownloadTest, TwoDownloadsAtOnceToTheSameNameLeaveBothFiles) {
   GatedWindow window;
   AddRow(window, "S", "A", {"/a.mp3", "/b.mp3", "", ""});
   window.SelectRow(0);
@@ -255,9 +258,11 @@ TEST_F(DownloadTest, TwoDownloadsAtOnceToTheSameNameLeaveOneWholeFile) {
   window.Open();
   WaitForDownloads();
   EXPECT_THAT(window.Messages(), ::testing::Each(IsMessage("下载成功"_gbk)));
-  const std::string saved = Saved("A - S.mp3");
-  EXPECT_TRUE(saved == "song A bytes" || saved == std::string(300000, 'B')) << saved.size();
-  EXPECT_EQ(TempDir::FileNames(folder_.path()), std::vector<std::string>{"A - S.mp3"});
+  std::vector<std::string> saved = {Saved("A - S.mp3"), Saved("A - S (2).mp3")};
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, (std::vector<std::string>{std::string(300000, 'B'), "song A bytes"}));
+  EXPECT_EQ(TempDir::FileNames(folder_.path()),
+            (std::vector<std::string>{"A - S (2).mp3", "A - S.mp3"}));
 }
 
 // The same song started many times at once: every download saves it (each waits for the one

@@ -377,13 +377,20 @@ SaveResult SaveSongAlone(const SaveRequest& request, const Text& key) {
     if (result.kept) file.Keep();
     return result;
   }
-  const Text finalPath = SongFileName(request.saveFolder, request.singer, request.songName,
-                                      AudioExtension(file.ReadStart(kAudioSignatureBytes)));
-  file.SetFinalPath(finalPath);
-  if (!file.Commit()) return Fail("无法写入文件"_gbk);
+  // Never over another recording: the same bytes are the song already, other bytes under its
+  // name leave it there and the song takes "歌名 (2)", "(3)", ...
+  const Text extension = AudioExtension(file.ReadStart(kAudioSignatureBytes));
+  const PartialFile::Committed committed = file.Commit([&request, &extension](int number) {
+    const Text songName = number == 1
+                              ? request.songName
+                              : TextConcat(request.songName, " (", std::to_string(number), ")");
+    return SongFileName(request.saveFolder, request.singer, songName, extension);
+  });
+  if (!committed.ok) return Fail("无法写入文件"_gbk);
   SaveResult result;
   result.saved = true;
-  result.savedPath = finalPath;
+  result.skipped = committed.same;
+  result.savedPath = committed.path;
   return result;
 }
 

@@ -190,12 +190,12 @@ std::int64_t OwnFile::Size() const {
   return info.st_size;
 }
 
-std::string OwnFile::ReadStart(std::size_t size) const {
+std::string OwnFile::ReadAt(std::int64_t offset, std::size_t size) const {
   std::string bytes(size, '\0');
   std::size_t got = 0;
   while (handle_->fd >= 0 && got < size) {
-    const ssize_t read =
-        ::pread(handle_->fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+    const ssize_t read = ::pread(handle_->fd, bytes.data() + got, size - got,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) break;
     got += static_cast<std::size_t>(read);
@@ -240,30 +240,26 @@ std::vector<Text> FolderEntryNames(const Text& folder) {
 
 bool RemoveFileName(const Text& path) { return ::unlink(GbkToUtf8(path).c_str()) == 0; }
 
-namespace {
-
-// True when no file stands at path, or the one there could be opened for writing and no other
-// program holds it locked: a rename would otherwise replace a file its owner protected.
-// REQUIRES: the returned descriptor (or -1) is closed by the caller after the rename, so that the
-// lock is held until then.
-bool FinalFileMayBeReplaced(const std::string& path, int& heldFd) {
-  heldFd = -1;
+RenameResult RenameToFreeName(const Text& from, const Text& to) {
+  const std::string source = GbkToUtf8(from), target = GbkToUtf8(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return RenameResult::kRenamed;
+  }
+  if (errno == EEXIST) return RenameResult::kTaken;
+  if (errno != EINVAL && errno != ENOSYS) return RenameResult::kFailed;
+  // A file system without that rename: a second name, which is never made over another, then
+  // the first name goes.
+  if (::link(source.c_str(), target.c_str()) == 0) {
+    ::unlink(source.c_str());
+    return RenameResult::kRenamed;
+  }
+  if (errno == EEXIST) return RenameResult::kTaken;
+  if (errno != EPERM && errno != ENOTSUP) return RenameResult::kFailed;
+  // Nor links (FAT): the name checked first, the one gap no call closes there.
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  if (S_ISLNK(info.st_mode)) return true;  // the rename replaces the link, never its target
-  heldFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  return heldFd >= 0 && ::flock(heldFd, LOCK_EX | LOCK_NB) == 0;
-}
-
-}  // namespace
-
-bool RenameOverWritableFile(const Text& from, const Text& to) {
-  const std::string target = GbkToUtf8(to);
-  int heldFd = -1;
-  const bool renamed = FinalFileMayBeReplaced(target, heldFd) &&
-                       ::rename(GbkToUtf8(from).c_str(), target.c_str()) == 0;
-  if (heldFd >= 0) ::close(heldFd);
-  return renamed;
+  if (::lstat(target.c_str(), &info) == 0) return RenameResult::kTaken;
+  return ::rename(source.c_str(), target.c_str()) == 0 ? RenameResult::kRenamed
+                                                       : RenameResult::kFailed;
 }
 
 }  // namespace qoravel

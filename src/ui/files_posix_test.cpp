@@ -20,8 +20,8 @@ namespace {
 using testing::TempDir;
 
 // A read-only (0444) final file in a folder anyone may write, seen by an unprivileged user, stays
-// as it was: root may open any file for writing, so the check runs in a child that has become
-// "nobody".
+// as it was, and the song takes the next name: the check runs in a child that has become
+// "nobody", as root may do anything.
 TEST(PartialFileTest, LeavesAReadOnlyFinalFile) {
   TempDir folder;
   const Text folderPath = Utf8ToGbk(folder.path().string());
@@ -34,17 +34,19 @@ TEST(PartialFileTest, LeavesAReadOnlyFinalFile) {
   if (child == 0) {
     constexpr uid_t kNobody = 65534;
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
-    ::_exit(CommitPartialFile(folderPath, finalPath, "new") ? 1 : 0);
+    const PartialFile::Committed committed = CommitPartialFile(folderPath, finalPath, "new");
+    ::_exit(committed.ok && committed.path == finalPath + " (2)" ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 3: could not become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not saved beside it, 3: could not become nobody";
   EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
   struct stat info {};
   ASSERT_EQ(::stat(finalFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0444u);
-  EXPECT_EQ(TempDir::FileNames(folder.path()), std::vector<std::string>{"名 - 同.mp3"});
+  EXPECT_EQ(TempDir::FileNames(folder.path()),
+            (std::vector<std::string>{"名 - 同.mp3", "名 - 同.mp3 (2)"}));
 }
 
 namespace fs = std::filesystem;
@@ -88,8 +90,7 @@ TEST(PartialFileTest, LinksFifosAndOtherUsersFilesUnderItsNamesAreLeftAlone) {
       ASSERT_TRUE(file.Write("song", 4));
       EXPECT_EQ(file.ReadNote(), "");
       EXPECT_FALSE(file.WriteNote("note"));
-      file.SetFinalPath(folder + "/A - B.mp3");
-      ASSERT_TRUE(file.Commit());
+      ASSERT_TRUE(file.Commit(NamesFrom(folder + "/A - B.mp3")).ok);
       EXPECT_EQ(TempDir::ReadFile(dir.path() / "songs" / "A - B.mp3"), "song");
       EXPECT_EQ(TempDir::ReadFile(victim), "not for downloads");
       EXPECT_EQ(TempDir::FileNames(dir.path()), (std::vector<std::string>{"songs", "victim.txt"}));
@@ -111,8 +112,7 @@ TEST(PartialFileTest, CommitRenamesOnlyItsOwnFile) {
   const fs::path name = dir.path() / ".qoravel-0123456789abcdef.part";
   fs::rename(name, dir.path() / "moved away");
   fs::create_symlink(victim, name);
-  file.SetFinalPath(folder + "/A - B.mp3");
-  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.Commit(NamesFrom(folder + "/A - B.mp3")).ok);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "A - B.mp3")));
   EXPECT_TRUE(fs::is_symlink(name));
   EXPECT_EQ(TempDir::ReadFile(victim), "not for downloads");

@@ -62,10 +62,12 @@ TEST(PartialFileTest, TakesTheFinalNameOnlyOnCommit) {
   EXPECT_EQ(TempDir::FileNames(dir.path()),
             (std::vector<std::string>{".qoravel-k1.part", ".qoravel-k1.part.note", "A - B.mp3"}));
   EXPECT_EQ(file.ReadStart(3), "new");
-  file.SetFinalPath(Utf8ToGbk(target.string()));
-  ASSERT_TRUE(file.Commit());
-  EXPECT_EQ(TempDir::ReadFile(target), "new song");
-  EXPECT_EQ(TempDir::FileNames(dir.path()), std::vector<std::string>{"A - B.mp3"});
+  const PartialFile::Committed committed = file.Commit(NamesFrom(Utf8ToGbk(target.string())));
+  ASSERT_TRUE(committed.ok);
+  EXPECT_EQ(TempDir::ReadFile(target), "old song");
+  EXPECT_EQ(TempDir::ReadFile(target.string() + " (2)"), "new song");
+  EXPECT_EQ(TempDir::FileNames(dir.path()),
+            (std::vector<std::string>{"A - B.mp3", "A - B.mp3 (2)"}));
 }
 
 TEST(PartialFileTest, AbandonedOrUnrenamableLeavesNothingBehind) {
@@ -78,12 +80,11 @@ TEST(PartialFileTest, AbandonedOrUnrenamableLeavesNothingBehind) {
     ASSERT_TRUE(file.Write("half", 4));
     ASSERT_TRUE(file.WriteNote("note"));
   }
-  std::filesystem::create_directory(dir.path() / "C - D.mp3");
   PartialFile blocked;
   ASSERT_EQ(blocked.Open(folder, "k2"), PartialOpen::kOpened);
-  blocked.SetFinalPath(Utf8ToGbk((dir.path() / "C - D.mp3").string()));
-  EXPECT_FALSE(blocked.Commit());
-  EXPECT_EQ(TempDir::FileNames(dir.path()), (std::vector<std::string>{"A - B.mp3", "C - D.mp3"}));
+  EXPECT_FALSE(
+      blocked.Commit(NamesFrom(Utf8ToGbk((dir.path() / "no such folder" / "C").string()))).ok);
+  EXPECT_EQ(TempDir::FileNames(dir.path()), std::vector<std::string>{"A - B.mp3"});
   EXPECT_EQ(TempDir::ReadFile(target), "old song");
   PartialFile nowhere;
   EXPECT_EQ(nowhere.Open(Utf8ToGbk((dir.path() / "missing").string()), "k"),
@@ -128,10 +129,10 @@ TEST(RemoveStalePartialFilesTest, RemovesOnlyOldPartialFiles) {
             (std::vector<std::string>{".qoravel-fedcba9876543210.part", "song.mp3"}));
 }
 
-// The final file is replaced only when it could itself be opened for writing: one another
-// program holds locked stays as it was (read-only files: files_posix_test.cpp and
-// files_win32_test.cpp).
-TEST(PartialFileTest, LeavesAFinalFileAnotherProgramHolds) {
+// No file is ever replaced: one another program holds, and one that could be written alike,
+// stay as they were and the song takes the next free name; a file that already holds the very
+// bytes is the song, and nothing is written.
+TEST(PartialFileTest, NeverReplacesAnotherFile) {
   TempDir folder;
   const Text folderPath = Utf8ToGbk(folder.path().string());
   const Text finalPath = Utf8ToGbk((folder.path() / u8"名 - 同.mp3").string());
@@ -139,14 +140,19 @@ TEST(PartialFileTest, LeavesAFinalFileAnotherProgramHolds) {
   {
     const FileHolder holder(finalFile);
     ASSERT_TRUE(holder.holds());
-    EXPECT_FALSE(CommitPartialFile(folderPath, finalPath, "new"));
+    const PartialFile::Committed held = CommitPartialFile(folderPath, finalPath, "new");
+    EXPECT_TRUE(held.ok);
+    EXPECT_EQ(held.path, finalPath + " (2)");
+    EXPECT_FALSE(held.same);
   }
+  const PartialFile::Committed again = CommitPartialFile(folderPath, finalPath, "new");
+  EXPECT_EQ(again.path, finalPath + " (2)");
+  EXPECT_TRUE(again.same);
+  const PartialFile::Committed third = CommitPartialFile(folderPath, finalPath, "newer");
+  EXPECT_EQ(third.path, finalPath + " (3)");
   EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
-  EXPECT_EQ(TempDir::FileNames(folder.path()), std::vector<std::string>{"名 - 同.mp3"});
-
-  // A file that can be written is replaced as before.
-  EXPECT_TRUE(CommitPartialFile(folderPath, finalPath, "new"));
-  EXPECT_EQ(TempDir::ReadFile(finalFile), "new");
+  EXPECT_EQ(TempDir::FileNames(folder.path()),
+            (std::vector<std::string>{"名 - 同.mp3", "名 - 同.mp3 (2)", "名 - 同.mp3 (3)"}));
 }
 
 }  // namespace

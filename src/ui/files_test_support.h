@@ -1,6 +1,8 @@
 // What the file tests of both platforms share. Test-only.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "textcore/text.h"
@@ -9,14 +11,21 @@
 
 namespace qoravel {
 
-// Writes the bytes into a partial file of the folder and commits it over the final path.
-inline bool CommitPartialFile(const Text& folder, const Text& finalPath, std::string_view bytes) {
+// The final path, then "PATH (2)", "PATH (3)", ...
+inline std::function<Text(int)> NamesFrom(const Text& finalPath) {
+  return [finalPath](int number) {
+    return number == 1 ? finalPath : finalPath + " (" + std::to_string(number) + ")";
+  };
+}
+
+// Writes the bytes into a partial file of the folder and commits it under the final path's names.
+inline PartialFile::Committed CommitPartialFile(const Text& folder, const Text& finalPath,
+                                                std::string_view bytes) {
   PartialFile partial;
   if (partial.Open(folder, "k") != PartialOpen::kOpened ||
       !partial.Write(bytes.data(), bytes.size()))
-    return false;
-  partial.SetFinalPath(finalPath);
-  return partial.Commit();
+    return {};
+  return partial.Commit(NamesFrom(finalPath));
 }
 
 }  // namespace qoravel

@@ -328,11 +328,11 @@ std::int64_t OwnFile::Size() const {
   return size.QuadPart;
 }
 
-std::string OwnFile::ReadStart(std::size_t size) const {
+std::string OwnFile::ReadAt(std::int64_t offset, std::size_t size) const {
   Handle& h = *handle_;
   std::string bytes(size, '\0');
   std::size_t got = 0;
-  if (h.file.valid() && h.SeekTo(0, FILE_BEGIN)) {
+  if (h.file.valid() && h.SeekTo(offset, FILE_BEGIN)) {
     while (got < size) {
       DWORD read = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
@@ -392,35 +392,17 @@ std::vector<Text> FolderEntryNames(const Text& folder) {
 
 bool RemoveFileName(const Text& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
 
-namespace {
-
-// True when no file stands at path, or the one there can be opened for writing now: a rename
-// would otherwise replace a file that is read-only or that another program holds without
-// sharing.
-bool FinalFileMayBeReplaced(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return false;
-  const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid();
-}
-
-}  // namespace
-
-bool RenameOverWritableFile(const Text& from, const Text& to) {
+RenameResult RenameToFreeName(const Text& from, const Text& to) {
   const std::wstring target = WidePath(to);
-  if (!FinalFileMayBeReplaced(target) ||
-      !MoveFileExW(WidePath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    return false;
+  // Without MOVEFILE_REPLACE_EXISTING the move never takes the name of anything that stands there.
+  if (!MoveFileExW(WidePath(from).c_str(), target.c_str(), 0)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? RenameResult::kTaken
+                                                                       : RenameResult::kFailed;
   }
   // The song keeps no trace of having been a hidden partial file.
   SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return true;
+  return RenameResult::kRenamed;
 }
 
 }  // namespace qoravel

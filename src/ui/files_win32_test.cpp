@@ -13,18 +13,20 @@ namespace {
 
 using testing::TempDir;
 
-// A final file with the read-only attribute stays as it was, attribute included.
+// A final file with the read-only attribute stays as it was, attribute included; the song takes
+// the next name.
 TEST(PartialFileTest, LeavesAReadOnlyFinalFile) {
   TempDir folder;
   const Text folderPath = Utf8ToGbk(folder.path().string());
   const Text finalPath = Utf8ToGbk((folder.path() / u8"名 - 同.mp3").string());
   const auto finalFile = folder.WriteFile("名 - 同.mp3", "old");
   ASSERT_TRUE(SetFileAttributesW(finalFile.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(CommitPartialFile(folderPath, finalPath, "new"));
+  EXPECT_EQ(CommitPartialFile(folderPath, finalPath, "new").path, finalPath + " (2)");
   EXPECT_EQ(TempDir::ReadFile(finalFile), "old");
   EXPECT_EQ(GetFileAttributesW(finalFile.c_str()) & FILE_ATTRIBUTE_READONLY,
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(TempDir::FileNames(folder.path()), std::vector<std::string>{"名 - 同.mp3"});
+  EXPECT_EQ(TempDir::FileNames(folder.path()),
+            (std::vector<std::string>{"名 - 同.mp3", "名 - 同.mp3 (2)"}));
   ASSERT_TRUE(SetFileAttributesW(finalFile.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
@@ -39,8 +41,7 @@ TEST(PartialFileTest, PartialFilesAreHiddenAndTheSongIsNot) {
     EXPECT_NE(GetFileAttributesW((folder.path() / name).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
         << name;
   }
-  partial.SetFinalPath(Utf8ToGbk((folder.path() / "A - B.mp3").string()));
-  ASSERT_TRUE(partial.Commit());
+  ASSERT_TRUE(partial.Commit(NamesFrom(Utf8ToGbk((folder.path() / "A - B.mp3").string()))).ok);
   EXPECT_EQ(GetFileAttributesW((folder.path() / "A - B.mp3").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 

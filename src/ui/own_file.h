@@ -39,7 +39,7 @@ enum class OwnCreate {
 };
 
 // One plain file of this user's, open for reading and appending by this writer alone; it may be
-// renamed (RenameOverWritableFile) while open. Opening
+// renamed (RenameToFreeName) while open. Opening
 // never waits (a FIFO under the name is refused, not waited on) and never follows a link at the
 // name. New files are hidden (by their dot on Linux, by their attribute as well on Windows).
 class OwnFile {
@@ -53,8 +53,9 @@ class OwnFile {
   [[nodiscard]] OwnOpen Open(const Text& path, OwnCreate create, bool ownerOnly);
   bool IsOpen() const;
   std::int64_t Size() const;
-  // Up to `size` bytes from the file's start.
-  std::string ReadStart(std::size_t size) const;
+  // Up to `size` bytes from `offset` on.
+  std::string ReadAt(std::int64_t offset, std::size_t size) const;
+  std::string ReadStart(std::size_t size) const { return ReadAt(0, size); }
   [[nodiscard]] bool Truncate();
   [[nodiscard]] bool Append(const char* data, std::size_t size);
   FileIdentity Identity() const;
@@ -80,9 +81,11 @@ std::vector<Text> FolderEntryNames(const Text& folder);
 // Removes the name (a link itself, never what it points at).
 bool RemoveFileName(const Text& path);
 
-// Renames `from` over `to`, unless `to` is a folder or a file that could not be opened for
-// writing now (read-only, or held locked by another program): such a file stays untouched. On
-// Windows the renamed file is no longer hidden.
-[[nodiscard]] bool RenameOverWritableFile(const Text& from, const Text& to);
+enum class RenameResult { kRenamed, kTaken, kFailed };
+
+// Renames `from` to `to` only while nothing stands under `to` (kTaken when something does, a
+// link or a folder included); never replaces anything, even when another program makes `to` at
+// the same instant. On Windows the renamed file is no longer hidden.
+[[nodiscard]] RenameResult RenameToFreeName(const Text& from, const Text& to);
 
 }  // namespace qoravel

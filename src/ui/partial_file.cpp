@@ -42,6 +42,23 @@ void RemoveIfOurs(const Text& path, const FileIdentity* identity = nullptr) {
   if (facts && (identity == nullptr || facts->identity == *identity)) RemoveFileName(path);
 }
 
+// Names tried for one song before its download gives up: "name (2)" to "name (99)".
+constexpr int kMostNumberedNames = 99;
+constexpr std::size_t kCompareChunk = 1 << 20;
+
+// Whether the plain file of this user's at path holds exactly the bytes of `file`.
+bool HoldsTheSameBytes(const OwnFile& file, const Text& path) {
+  OwnFile other;
+  if (other.Open(path, OwnCreate::kMustExist, false) != OwnOpen::kOpened ||
+      other.Size() != file.Size()) {
+    return false;
+  }
+  for (std::int64_t at = 0; at < file.Size(); at += kCompareChunk) {
+    if (file.ReadAt(at, kCompareChunk) != other.ReadAt(at, kCompareChunk)) return false;
+  }
+  return true;
+}
+
 std::mutex& CommitMutex() {
   static std::mutex* mutex = new std::mutex;  // outlives detached download workers at exit
   return *mutex;
@@ -145,8 +162,8 @@ void PartialFile::Keep() {
   notePath_.clear();
 }
 
-bool PartialFile::Commit() {
-  if (!file_.IsOpen()) return false;
+PartialFile::Committed PartialFile::Commit(const std::function<Text(int number)>& nameFor) {
+  if (!file_.IsOpen()) return {};
   identity_ = file_.Identity();
   std::lock_guard lock(CommitMutex());
   // Only our own file takes the song's name: never what was put under the partial name since.
@@ -156,20 +173,28 @@ bool PartialFile::Commit() {
   if (!facts || facts->identity != identity_) {
     partialPath_.clear();
     Discard();
-    return false;
+    return {};
   }
   RemoveNote();
   notePath_.clear();
-  if (!RenameOverWritableFile(partialPath_, finalPath_)) {
-    Discard();
-    return false;
+  for (int number = 1; number <= kMostNumberedNames; ++number) {
+    const Text name = nameFor(number);
+    if (HoldsTheSameBytes(file_, name)) {
+      Discard();
+      return {true, name, true};
+    }
+    const RenameResult renamed = RenameToFreeName(partialPath_, name);
+    if (renamed == RenameResult::kTaken) continue;
+    if (renamed == RenameResult::kFailed) break;
+    partialPath_.clear();
+    if (!file_.Close()) {
+      RemoveIfOurs(name, &identity_);  // its last bytes may be missing
+      return {};
+    }
+    return {true, name, false};
   }
-  partialPath_.clear();
-  if (!file_.Close()) {
-    RemoveIfOurs(finalPath_, &identity_);  // its last bytes may be missing
-    return false;
-  }
-  return true;
+  Discard();
+  return {};
 }
 
 }  // namespace qoravel

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ void RemoveStalePartialFiles(const Text& folder, std::chrono::seconds maxAge);
 enum class PartialOpen { kOpened, kNoFolder, kUnwritable };
 
 // A hidden file in the save folder that a download streams into and that takes the final name
-// only by Commit, in one rename; until then no file of that name is touched. Its name,
+// only by Commit, in one rename that never replaces another file. Its name,
 // ".qoravel-" + key + ".part", is the same for every download of one key (16 lowercase
 // hexadecimal digits), so a download that was cut can be resumed from what it left; beside it a
 // small note, readable by its owner alone, says how to resume. Nothing under either name is used
@@ -55,13 +56,18 @@ class PartialFile {
   [[nodiscard]] bool WriteNote(const std::string& note);
   void RemoveNote();
 
-  // The final path Commit renames the file to.
-  void SetFinalPath(const Text& finalPath) { finalPath_ = finalPath; }
-  // Renames the file over the final path, provided the partial name still stands for this very
-  // file, and closes it; the note goes. False (and the file removed) when the rename or the close
-  // fails. Commits of one process run one at a time, so that two downloads of one song never
-  // take each other for another program holding the final file.
-  [[nodiscard]] bool Commit();
+  struct Committed {
+    bool ok = false;
+    Text path;          // the name the song has now
+    bool same = false;  // a file of the very same bytes had that name: it stays, this one went
+  };
+  // Gives the file the first free name of nameFor(1), nameFor(2), ... (the song's name, then
+  // numbered ones), provided the partial name still stands for this very file, and closes it; the
+  // note goes. A plain file of the user's own under one of those names that holds the same bytes
+  // is the song already: nothing is renamed and the partial file goes. Not ok (and the file
+  // removed) when no name could be taken or the close fails. Commits of one process run one at
+  // a time.
+  [[nodiscard]] Committed Commit(const std::function<Text(int number)>& nameFor);
   // Closes the file and leaves it and its note on disk for a later download to resume.
   void Keep();
 
@@ -72,7 +78,6 @@ class PartialFile {
   FileIdentity identity_;
   Text partialPath_;
   Text notePath_;  // empty for a private file
-  Text finalPath_;
 };
 
 }  // namespace qoravel

@@ -10,6 +10,7 @@
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/files.h"
+#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {
@@ -73,8 +74,7 @@ TEST(PartialFileTest, WhatIsNotAPlainFileOfOursUnderItsNamesIsLeftAlone) {
       ASSERT_TRUE(file.Write("song", 4));
       EXPECT_EQ(file.ReadNote(), "");
       EXPECT_FALSE(file.WriteNote("note"));
-      file.SetFinalPath(folder + kPathSeparator + "A - B.mp3");
-      ASSERT_TRUE(file.Commit());
+      ASSERT_TRUE(file.Commit(NamesFrom(folder + kPathSeparator + "A - B.mp3")).ok);
       EXPECT_EQ(TempDir::ReadFile(dir.path() / "songs" / "A - B.mp3"), "song");
       EXPECT_EQ(TempDir::ReadFile(victim), "not for downloads");
       EXPECT_EQ(TempDir::FileNames(dir.path() / "songs"),

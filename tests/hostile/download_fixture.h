@@ -22,6 +22,8 @@ namespace qoravel::hostile {
 
 inline constexpr std::int64_t kMegabyte = 1024 * 1024;
 inline const std::string kSongFile = "林沐川 - 北岸的灯.mp3";  // what the default song is saved as
+// What it is saved as when another file already has that name.
+inline const std::string kNextSongFile = "林沐川 - 北岸的灯 (2).mp3";
 inline const std::string kOldSong = "the song saved by an earlier download";
 
 // A song body: starts like an audio file, then bytes from a fixed pattern.

@@ -34,7 +34,8 @@ struct CutCase {
   std::string saved{};  // the file's bytes when the download succeeds
 };
 
-TEST_F(DownloadHostileTest, CutsAtEveryPhaseFailAndOnlyWholeSongsReplaceTheEarlierFile) {
+// An earlier file of the song's name stays whatever happens: a whole song is saved beside it.
+TEST_F(DownloadHostileTest, CutsAtEveryPhaseFailAndWholeSongsAreSavedBesideTheEarlierFile) {
   const std::string body = SongBytes(1000);
   const std::string sized = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
   const std::string unsized = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n";
@@ -75,11 +76,12 @@ TEST_F(DownloadHostileTest, CutsAtEveryPhaseFailAndOnlyWholeSongsReplaceTheEarli
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.what);
     root_.WriteFile("songs/" + kSongFile, kOldSong);
+    std::filesystem::remove(songs() / kNextSongFile);  // what the case before saved
     const FolderTree before = Everything();
     const Services services = Serve([&c](const RecordedRequest&) { return c.reply; });
     const RunResult run = Download(services, songs());
     if (c.succeeds) {
-      ExpectSaved(run, before, "songs/" + kSongFile, c.saved);
+      ExpectSaved(run, before, "songs/" + kNextSongFile, c.saved);
     } else {
       ExpectFailed(run, before);
     }
@@ -194,14 +196,14 @@ TEST_F(DownloadHostileTest, ANulByteInTheAnswerEndsItBeforeAnyDownload) {
 }
 
 // An existing file under the song's name that is a link out of the save folder: the download
-// replaces the link, never what it points at.
-TEST_F(DownloadHostileTest, ALinkUnderTheSongsNameIsReplacedNotFollowed) {
+// leaves the link and what it points at alone, and saves the song beside it.
+TEST_F(DownloadHostileTest, ALinkUnderTheSongsNameIsLeftAndNotFollowed) {
   fs::create_symlink(outside() / "victim.txt", songs() / kSongFile);
   const FolderTree before = Everything();
   const std::string body = SongBytes(4000);
   const Services services =
       Serve([&body](const RecordedRequest&) { return HttpReply("HTTP/1.1 200 OK", "", body); });
-  ExpectSaved(Download(services, songs()), before, "songs/" + kSongFile, body);
+  ExpectSaved(Download(services, songs()), before, "songs/" + kNextSongFile, body);
 }
 
 TEST_F(DownloadHostileTest, SaveFoldersWithChineseAndUnspeakableNames) {
