@@ -1,5 +1,7 @@
 // Download throughput and peak memory: the program's download worker against `curl -o`, both
-// fetching the same large file from one loopback server in the same run.
+// fetching the same large file from one loopback server in the same run; and a batch of songs
+// from a server that limits each connection's rate, `qoravel download --rows all --jobs 3`
+// against `aria2c -j3`.
 //
 //   music_bench_download [--figures=FILE] [MEGABYTES...]      default: 20 200
 //
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -102,6 +105,40 @@ int FetchOnce(const std::string& url, const std::string& folder) {
   return ok ? 0 : 1;
 }
 
+// The batch: this many songs of this size, each connection held to this rate.
+constexpr int kBatchSongs = 20;
+constexpr std::size_t kBatchSongBytes = 5 * 1024 * 1024;
+constexpr std::size_t kBatchBytesPerSecond = 4 * 1024 * 1024;
+constexpr std::size_t kPacedChunk = 64 * 1024;
+
+// Song N of the batch, sent no faster than the batch's rate.
+void ServeBatch(LoopbackServer& server) {
+  server.server().Get(R"(/paced/(\d+)\.mp3)", [](const httplib::Request& request,
+                                                 httplib::Response& response) {
+    const std::string chunk(kPacedChunk, static_cast<char>('a' + std::stoi(request.matches[1])));
+    const auto started = std::chrono::steady_clock::now();
+    response.set_content_provider(
+        kBatchSongBytes, "audio/mpeg",
+        [chunk, started](size_t offset, size_t, httplib::DataSink& sink) {
+          const auto due = started + std::chrono::duration<double>(static_cast<double>(offset) /
+                                                                   kBatchBytesPerSecond);
+          std::this_thread::sleep_until(due);
+          return sink.write(chunk.data(), std::min(kPacedChunk, kBatchSongBytes - offset));
+        });
+  });
+}
+
+std::string BatchAnswer(LoopbackServer& server) {
+  std::string answer = "[";
+  for (int i = 0; i < kBatchSongs; ++i) {
+    if (i > 0) answer += ",";
+    answer += R"({"SongName":"song)" + std::to_string(i) +
+              R"(","Artist":"batch","Length":"1","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":")" +
+              server.Url("/paced/" + std::to_string(i) + ".mp3") + R"("})";
+  }
+  return answer + "]";
+}
+
 void ServeBigFiles(LoopbackServer& server) {
   static const std::string chunk(kChunk, '\x5a');
   server.server().Get(
@@ -116,6 +153,10 @@ void ServeBigFiles(LoopbackServer& server) {
   server.server().Get("/music/search/wy/1", [&server](const httplib::Request& request,
                                                       httplib::Response& response) {
     const std::string size = request.get_param_value("keyword");
+    if (size == "batch") {
+      response.set_content(BatchAnswer(server), "application/json");
+      return;
+    }
     response.set_content(
         R"({"SongName":"big","Artist":"bench","Length":"1","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":")" +
             server.Url("/big/" + size + ".mp3") + "\"}",
@@ -177,6 +218,33 @@ void MeasureSearch(LoopbackServer& server, qoravel::bench::FigureFile& figures) 
   }
 }
 
+// The batch through the whole program and through aria2c, the same addresses, three at a time.
+void MeasureBatch(LoopbackServer& server, qoravel::bench::FigureFile& figures) {
+  const TempDir ours, theirs;
+  const std::string list = (theirs.path() / "list.txt").string();
+  if (std::FILE* file = std::fopen(list.c_str(), "w")) {
+    for (int i = 0; i < kBatchSongs; ++i) {
+      std::fprintf(file, "%s\n", server.Url("/paced/" + std::to_string(i) + ".mp3").c_str());
+    }
+    std::fclose(file);
+  }
+  const ChildResult program =
+      RunChild({QORAVEL_EXECUTABLE, "download", "batch", "--rows", "all", "--quality", "lq",
+                "--jobs", "3", "--to", (ours.path() / "songs").string(), "--host", server.host()});
+  if (program.status != 0) std::fprintf(stderr, "qoravel download --rows failed\n");
+  const ChildResult aria =
+      RunChild({"aria2c", "-j3", "-i", list, "-d", (theirs.path() / "songs").string(),
+                "--quiet=true", "--allow-overwrite=true"});
+  if (aria.status != 0) std::fprintf(stderr, "aria2c failed (is aria2 installed?)\n");
+  for (auto [name, key, result] : {std::tuple{"qoravel --rows --jobs 3", "program", &program},
+                                   {"aria2c -j3", "aria2", &aria}}) {
+    std::printf("  batch   %-22s %10.3f %21.1f MB\n", name, result->seconds,
+                result->peakKib / 1024.0);
+    figures.Add(std::string("batch.") + key + ".seconds", result->seconds);
+    figures.Add(std::string("batch.") + key + ".peak_mb", result->peakKib / 1024.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +256,7 @@ int main(int argc, char** argv) {
 
   LoopbackServer server;
   ServeBigFiles(server);
+  ServeBatch(server);
   server.Start();
   std::printf("%8s  %-22s %10s %10s %12s\n", "size", "client", "seconds", "MB/s", "peak RSS");
   for (long mb : sizesMb) {
@@ -236,5 +305,6 @@ int main(int argc, char** argv) {
                 100.0 * curl.Median() / worker.Median());
   }
   MeasureSearch(server, figures);
+  MeasureBatch(server, figures);
   return 0;
 }

@@ -226,6 +226,7 @@ TEST(CommandLineDownloadTest, RefusesRowListsItCannotRead) {
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{"download", "林沐川", "--rows", "2-1", "--quality", "lq"}, 2},
       {{"download", "林沐川", "--rows", "a", "--quality", "lq"}, 2},
+      {{"download", "林沐川", "--rows", "all", "--quality", "x"}, 2},
       {{"download", "林沐川", "--rows", "1", "--row", "1", "--quality", "lq"}, 2},
       {{"download", "林沐川", "--rows", "1", "--quality", "lq", "--jobs", "7"}, 2},
       {{"download", "林沐川", "--rows", "1,999", "--quality", "lq"}, 1},

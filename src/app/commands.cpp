@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <limits>
 
 #include "app/batch_download.h"
 #include "app/console.h"
@@ -115,8 +114,10 @@ int RunDownloadCommand(const Arguments& arguments) {
     return UsageError("download 需要 --row N 或 --rows 1,3-5|all（从 1 数起）");
   }
   std::string error;
-  if (arguments.rows && !ParseRowList(*arguments.rows, std::numeric_limits<int>::max(), error)) {
-    return UsageError(error);
+  std::optional<RowList> rowList;
+  if (arguments.rows) {
+    rowList = ReadRowList(*arguments.rows, error);
+    if (!rowList) return UsageError(error);
   }
   std::optional<long long> row;
   if (arguments.row) {
@@ -170,8 +171,7 @@ int RunDownloadCommand(const Arguments& arguments) {
   if (Search(window, state, service, arguments.words[0]) != kExitSuccess) return kExitFailure;
   if (stop.WaitFor(std::chrono::milliseconds(0))) return kExitInterrupted;
   if (arguments.rows) {
-    const std::optional<std::vector<int>> rows =
-        ParseRowList(*arguments.rows, window.RowCount(), error);
+    const std::optional<std::vector<int>> rows = ExpandRowList(*rowList, window.RowCount(), error);
     if (!rows) {
       PrintLine(stderr, "qoravel: " + error);
       return kExitFailure;

@@ -6,16 +6,11 @@
 
 namespace qoravel {
 
-std::optional<std::vector<int>> ParseRowList(const std::string& text, int rowCount,
-                                             std::string& error) {
-  std::vector<int> rows;
-  auto add = [&rows](long long row) {
-    if (std::find(rows.begin(), rows.end(), row) == rows.end())
-      rows.push_back(static_cast<int>(row));
-  };
+std::optional<RowList> ReadRowList(const std::string& text, std::string& error) {
+  RowList list;
   if (text == "all") {
-    for (int row = 1; row <= rowCount; ++row) add(row);
-    return rows;
+    list.all = true;
+    return list;
   }
   std::size_t at = 0;
   while (at <= text.size()) {
@@ -29,13 +24,31 @@ std::optional<std::vector<int>> ParseRowList(const std::string& text, int rowCou
       error = "--rows 需要如 1,3-5 或 all 的行号（从 1 数起），而不是 " + text;
       return std::nullopt;
     }
-    if (*last > rowCount) {
-      error = "没有第 " + std::to_string(*last) + " 行：搜索结果只有 " + std::to_string(rowCount) +
+    list.ranges.emplace_back(*first, *last);
+    at = end + 1;
+  }
+  return list;
+}
+
+std::optional<std::vector<int>> ExpandRowList(const RowList& list, int rowCount,
+                                              std::string& error) {
+  std::vector<std::pair<long long, long long>> ranges = list.ranges;
+  if (list.all) ranges = {{1, rowCount}};
+  for (const auto& [first, last] : ranges) {
+    if (last > rowCount) {
+      error = "没有第 " + std::to_string(last) + " 行：搜索结果只有 " + std::to_string(rowCount) +
               " 行";
       return std::nullopt;
     }
-    for (long long row = *first; row <= *last; ++row) add(row);
-    at = end + 1;
+  }
+  std::vector<int> rows;
+  std::vector<bool> named(static_cast<std::size_t>(std::max(rowCount, 0)) + 1, false);
+  for (const auto& [first, last] : ranges) {
+    for (long long row = first; row <= last; ++row) {
+      if (named[row]) continue;
+      named[row] = true;
+      rows.push_back(static_cast<int>(row));
+    }
   }
   return rows;
 }

@@ -3,13 +3,23 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qoravel {
 
-// The rows in the order named, each once; nothing, with a one-line explanation in error, for a
-// list that is no such list or names a row beyond rowCount.
-[[nodiscard]] std::optional<std::vector<int>> ParseRowList(const std::string& text, int rowCount,
-                                                           std::string& error);
+// The list as written: ranges of rows (a single row is a range of one), or every row.
+struct RowList {
+  bool all = false;
+  std::vector<std::pair<long long, long long>> ranges;
+};
+
+// Nothing, with a one-line explanation in error, for a text that is no such list.
+[[nodiscard]] std::optional<RowList> ReadRowList(const std::string& text, std::string& error);
+
+// The rows in the order named, each once; nothing, with the explanation in error, when the list
+// names a row beyond rowCount.
+[[nodiscard]] std::optional<std::vector<int>> ExpandRowList(const RowList& list, int rowCount,
+                                                            std::string& error);
 
 }  // namespace qoravel

@@ -18,11 +18,15 @@ TEST(ParseRowListTest, ReadsNumbersRangesAndAll) {
       {"1,", std::nullopt},
       {"1-", std::nullopt},
       {"6", std::nullopt},  // beyond the five rows
+      {"1-2000000000", std::nullopt},
       {"x", std::nullopt},
   };
   for (const auto& [text, rows] : cases) {
     std::string error;
-    EXPECT_EQ(ParseRowList(text, 5, error), rows) << text;
+    const std::optional<RowList> list = ReadRowList(text, error);
+    const std::optional<std::vector<int>> expanded =
+        list ? ExpandRowList(*list, 5, error) : std::nullopt;
+    EXPECT_EQ(expanded, rows) << text;
     EXPECT_EQ(error.empty(), rows.has_value()) << text;
   }
 }
