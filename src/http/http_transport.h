@@ -48,8 +48,9 @@ class HttpTransport {
   // Sends the request with body, waits for the answer and reads its body.
   [[nodiscard]] Outcome Send(std::string_view body);
 
-  // The answer's header block: status line first, CR LF line ends, ended by an empty line, in
-  // code page 936. Empty when no header block arrived.
+  // The answer's header block: status line first, CR LF line ends, ended by an empty line; its
+  // bytes as received on libcurl, WinHTTP's UTF-16 form of them back in code page 936 on Windows.
+  // Empty when no header block arrived.
   [[nodiscard]] std::string TakeHeaderBlock();
   // The answer's body bytes as received (read so far, after kReadFailed).
   [[nodiscard]] std::string TakeBody();
