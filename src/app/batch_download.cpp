@@ -9,6 +9,7 @@
 #include "app/help_columns.h"
 #include "app/terminal.h"
 #include "music/download_queue.h"
+#include "music/proxy_setting.h"
 #include "music/quality_choice.h"
 #include "textcore/byte_size.h"
 #include "textcore/codepage.h"
@@ -97,6 +98,7 @@ class BatchReport {
 int RunBatchDownload(MemoryWindow& window, const AppState& state, const BatchChoice& choice,
                      StopRequests& stop, bool terminal) {
   BatchReport report(static_cast<int>(choice.rows.size()), terminal);
+  const std::optional<RequestProxy> proxy = DownloadProxy();
   int missing = 0;
   int kept = 0;
   QueueTotals totals;
@@ -117,7 +119,9 @@ int RunBatchDownload(MemoryWindow& window, const AppState& state, const BatchCho
         ++missing;
         continue;
       }
-      queue.Add({cell(column), state.saveFolder, singer, songName});
+      SaveRequest request{cell(column), state.saveFolder, singer, songName};
+      request.proxy = proxy;
+      queue.Add(std::move(request));
     }
     while (!queue.WaitFor(std::chrono::milliseconds(50))) {
       if (stop.WaitFor(std::chrono::milliseconds(0))) {

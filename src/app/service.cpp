@@ -7,6 +7,7 @@
 
 #include "app/console.h"
 #include "music/demo_service.h"
+#include "music/proxy_setting.h"
 #include "textcore/codepage.h"
 #include "ui/settings.h"
 
@@ -17,9 +18,6 @@ constexpr char kHostVariable[] = "QORAVEL_HOST";
 constexpr char kHostSection[] = "a";
 constexpr char kHostKey[] = "host";
 constexpr long kHighestPort = 65535;
-constexpr char kProxyKey[] = "proxy";
-// A value no settings line can hold: the key is absent.
-constexpr char kAbsent[] = "\x01";
 
 bool IsHostCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
@@ -95,10 +93,7 @@ bool Service::Open(const Arguments& arguments) {
     return false;
   }
   host_ = Utf8ToGbk(*host);
-  const Text setting = ReadSetting(SettingsPath(), kHostSection, kProxyKey, kAbsent);
-  const std::optional<std::string> proxySetting =
-      setting == kAbsent ? std::nullopt : std::optional<std::string>(GbkToUtf8(setting));
-  proxy_ = ChooseProxy(proxySetting, ReadSystemProxy(), *host, GbkToUtf8(SettingsPath()));
+  proxy_ = ChooseProxy(ReadProxySetting(), ReadSystemProxy(), *host, GbkToUtf8(SettingsPath()));
   summary_ = *host + "（" + source + "）" + ProxySummary(proxy_);
   PrintLine(stderr, "服务：" + summary_);
   return true;

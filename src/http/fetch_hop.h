@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "http/fetch_address.h"
@@ -26,12 +27,20 @@ struct HopHandlers {
   std::function<bool()> stop;
 };
 
+// The proxy of one hop: a name "host:port" (empty: none) and its credentials, in UTF-8.
+struct HopProxy {
+  std::string name;
+  std::string user, password;
+};
+
 // Sends "GET target HTTP/1.0" to the address's host and port (TLS for https, certificates
 // verified), the program's user agent and exactly the given header lines (each ending in CR
-// LF), nothing cached, no cookies, no proxy but the system's own. kNone when the answer ended as
-// the client reads it (its body whole, or not wanted); kStopped when a handler asked to end.
+// LF), nothing cached, no cookies; through the proxy given, or without one the system's own
+// (never for a loopback host). kNone when the answer ended as the client reads it (its body
+// whole, or not wanted); kStopped when a handler asked to end.
 [[nodiscard]] FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLines,
-                                    const HopHandlers& handlers);
+                                    const HopHandlers& handlers,
+                                    const std::optional<HopProxy>& proxy);
 
 // The user agent of downloads, on both platforms.
 inline constexpr char kDownloadUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";

@@ -168,7 +168,7 @@ std::string LoopbackAndListed(const std::string& listed) {
 }  // namespace
 
 FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLines,
-                      const HopHandlers& handlers) {
+                      const HopHandlers& handlers, const std::optional<HopProxy>& proxy) {
   if (!CurlReady()) return FetchFailure::kOther;
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   const std::unique_ptr<curl_slist, HeaderListDeleter> headers = HeaderList(headerLines);
@@ -192,6 +192,16 @@ FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLine
   // The environment's proxy, but never for this machine itself, as the search decides.
   const std::string direct = LoopbackAndListed(ReadSystemProxy().bypass);
   curl_easy_setopt(handle, CURLOPT_NOPROXY, direct.c_str());
+  if (proxy) {
+    // An empty name keeps libcurl from the environment's proxy too.
+    const std::string name = proxy->name.empty() ? "" : "http://" + proxy->name;
+    curl_easy_setopt(handle, CURLOPT_PROXY, name.c_str());
+    if (!proxy->user.empty()) {
+      curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxy->user.c_str());
+      curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxy->password.c_str());
+      curl_easy_setopt(handle, CURLOPT_PROXYAUTH, CURLAUTH_BASIC | CURLAUTH_ONLY);
+    }
+  }
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &hop);

@@ -108,8 +108,12 @@ std::optional<std::string> RawHead(HINTERNET request) {
 // called under the lock, and only while the fetch has not left.
 class Exchange {
  public:
-  Exchange(FetchAddress address, std::string headerLines, const HopHandlers& handlers)
-      : address_(std::move(address)), headerLines_(std::move(headerLines)), handlers_(handlers) {}
+  Exchange(FetchAddress address, std::string headerLines, const HopHandlers& handlers,
+           std::optional<HopProxy> proxy)
+      : address_(std::move(address)),
+        headerLines_(std::move(headerLines)),
+        handlers_(handlers),
+        proxy_(std::move(proxy)) {}
 
   void Run() { End(RunExchange()); }
 
@@ -127,9 +131,20 @@ class Exchange {
   }
 
  private:
+  // The system's own proxy as Windows applies it, the one given, or none.
+  HINTERNET OpenSession() const {
+    if (!proxy_) {
+      return InternetOpenA(kDownloadUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    }
+    if (proxy_->name.empty()) {
+      return InternetOpenA(kDownloadUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    }
+    return InternetOpenA(kDownloadUserAgent, INTERNET_OPEN_TYPE_PROXY, proxy_->name.c_str(),
+                         nullptr, 0);
+  }
+
   FetchFailure RunExchange() {
-    InternetHandle session(
-        InternetOpenA(kDownloadUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    InternetHandle session(OpenSession());
     if (!session) return FetchFailure::kOther;
     // The fetch's own stall bound decides; these only let an exchange it left end on its own.
     DWORD backstop = kBackstopMilliseconds;
@@ -141,6 +156,14 @@ class Exchange {
                                                static_cast<INTERNET_PORT>(address_.port), nullptr,
                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return FailureOf(GetLastError());
+    if (proxy_ && !proxy_->user.empty()) {
+      InternetSetOptionA(connection.get(), INTERNET_OPTION_PROXY_USERNAME,
+                         const_cast<char*>(proxy_->user.c_str()),
+                         static_cast<DWORD>(proxy_->user.size()));
+      InternetSetOptionA(connection.get(), INTERNET_OPTION_PROXY_PASSWORD,
+                         const_cast<char*>(proxy_->password.c_str()),
+                         static_cast<DWORD>(proxy_->password.size()));
+    }
     const DWORD flags = kOpenFlags | (address_.secure ? INTERNET_FLAG_SECURE : 0);
     InternetHandle request(HttpOpenRequestA(connection.get(), "GET", address_.target.c_str(),
                                             "HTTP/1.0", nullptr, nullptr, flags, 0));
@@ -211,6 +234,7 @@ class Exchange {
   const FetchAddress address_;
   const std::string headerLines_;
   const HopHandlers& handlers_;  // used only while the fetch has not left
+  const std::optional<HopProxy> proxy_;
   std::mutex mutex_;
   std::condition_variable ended_;
   bool done_ = false;
@@ -221,8 +245,8 @@ class Exchange {
 }  // namespace
 
 FetchFailure FetchHop(const FetchAddress& address, const std::string& headerLines,
-                      const HopHandlers& handlers) {
-  const auto exchange = std::make_shared<Exchange>(address, headerLines, handlers);
+                      const HopHandlers& handlers, const std::optional<HopProxy>& proxy) {
+  const auto exchange = std::make_shared<Exchange>(address, headerLines, handlers, proxy);
   std::thread runner([exchange] { exchange->Run(); });
   for (;;) {
     if (const std::optional<FetchFailure> failure = exchange->Wait(kStopCheck)) {

@@ -46,7 +46,7 @@ class Fetch {
       location_.reset();
       Touch();
       const FetchFailure failure =
-          FetchHop(address, HeaderLines(address, asked, options_), Handlers());
+          FetchHop(address, HeaderLines(address, asked, options_), Handlers(), ProxyFor(address));
       if (!location_) return Finish(failure);
       if (hop == kMaxRedirects) return Failed(FetchFailure::kTooManyRedirects);
       const std::optional<FetchAddress> next = ResolveLocation(address, *location_);
@@ -68,6 +68,14 @@ class Fetch {
         .body = [this](const char* data, std::size_t size) { return TakeBody(data, size); },
         .stop = [this] { return ShouldStop(); },
     };
+  }
+
+  // The caller's proxy, the same rule as searches: none for a loopback host.
+  std::optional<HopProxy> ProxyFor(const FetchAddress& address) const {
+    if (!options_.proxy) return std::nullopt;
+    const RequestProxy& proxy = *options_.proxy;
+    if (proxy.proxy.empty() || BypassesProxy(address.host, "")) return HopProxy{};
+    return HopProxy{GbkToUtf8(proxy.proxy), GbkToUtf8(proxy.user), GbkToUtf8(proxy.password)};
   }
 
   void Touch() { lastActivity_ = Clock::now().time_since_epoch().count(); }

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "http/proxy_choice.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -66,6 +68,9 @@ struct FetchOptions {
   std::function<bool()> stopRequested{};
   // No byte for this long (no answer, or a body that stopped moving): the fetch is given up.
   std::chrono::milliseconds stallLimit{60'000};
+  // The proxy to go through: nothing for the system's own; an empty name for none. A loopback
+  // host is always reached directly.
+  std::optional<RequestProxy> proxy{};
 };
 
 // GET over HTTP/1.0 with the program's user agent and "Accept: */*": the fragment dropped; the

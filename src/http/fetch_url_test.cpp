@@ -208,6 +208,37 @@ TEST_F(FetchPolicyTest, ARedirectLoopEndsAfterTwentyHops) {
   EXPECT_EQ(server.Requests().size(), 21u);
 }
 
+// The proxy the settings name: every download goes through it, but one to this machine itself;
+// an empty one means none at all.
+TEST_F(FetchPolicyTest, GoesThroughTheProxyItIsGiven) {
+  RawHttpServer proxy([](const RecordedRequest&) {
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "via proxy")};
+  });
+  RawHttpServer direct([](const RecordedRequest&) {
+    return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", "direct")};
+  });
+  const RequestProxy named{"127.0.0.1:" + std::to_string(proxy.port()), "", ""};
+  std::string body;
+  const FetchSink sink = [&body](const char* data, std::size_t size) {
+    body.append(data, size);
+    return true;
+  };
+  EXPECT_TRUE(FetchUrlTo("http://songs.invalid/a.mp3", sink, {.proxy = named}).complete);
+  EXPECT_EQ(body, "via proxy");
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  // Windows' clients name the port (README, platform differences).
+  EXPECT_EQ(PartsOf(proxy.Requests()[0]).target,
+            QORAVEL_WINDOWS ? "http://songs.invalid:80/a.mp3" : "http://songs.invalid/a.mp3");
+
+  body.clear();
+  EXPECT_TRUE(FetchUrlTo(direct.Url("/b.mp3"), sink, {.proxy = named}).complete);
+  EXPECT_EQ(body, "direct");
+  body.clear();
+  EXPECT_TRUE(FetchUrlTo(direct.Url("/c.mp3"), sink, {.proxy = RequestProxy{}}).complete);
+  EXPECT_EQ(body, "direct");
+  EXPECT_EQ(proxy.Requests().size(), 1u);
+}
+
 // Every form of Location is resolved by the fetch itself, and every redirect status is followed.
 TEST_F(FetchPolicyTest, FollowsEveryFormOfLocation) {
   RawHttpServer server([](const RecordedRequest& request) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "music/proxy_setting.h"
 #include "music/song_saver.h"
 #include "textcore/codepage.h"
 
@@ -20,6 +21,7 @@ struct DownloadJob {
   Text saveFolder;
   Text singer;    // cell 1 of that row
   Text songName;  // cell 0 of that row
+  std::optional<RequestProxy> proxy;
 };
 
 constexpr int kSingerColumn = 1;
@@ -85,7 +87,9 @@ class StatusReporter {
 
 // A download stops once the stop generation differs from the one of its start.
 SaveRequest RequestOf(const DownloadJob& job) {
-  return SaveRequest{job.address, job.saveFolder, job.singer, job.songName};
+  SaveRequest request{job.address, job.saveFolder, job.singer, job.songName};
+  request.proxy = job.proxy;
+  return request;
 }
 
 void RunDownload(WindowOps& window, const DownloadJob& job, const DownloadProgress& progress,
@@ -120,7 +124,7 @@ void StartDownload(WindowOps& window, AppState& state, int column, DownloadProgr
     return;
   }
   DownloadJob job{state.chosenUrl, state.saveFolder, window.GetCellText(row, kSingerColumn),
-                  window.GetCellText(row, kSongNameColumn)};
+                  window.GetCellText(row, kSongNameColumn), DownloadProxy()};
   WorkerStarted();
   // Taken now, so that a stop requested before the worker runs stops it too, and a second start
   // of the same song joins this one even when its worker runs first.

@@ -61,6 +61,7 @@ class Attempt {
     if (resume_ && offset_ > 0) options.ifRange = resume_->validator;
     options.onAnswer = [this](const FetchAnswer& answer) { return TakeAnswer(answer); };
     options.stopRequested = request_.stopRequested;
+    options.proxy = request_.proxy;
     if (request_.progress) {
       options.progress = [this](std::int64_t received, std::int64_t total) {
         request_.progress(offset_ + received, total > 0 ? offset_ + total : -1);

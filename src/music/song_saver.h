@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "http/proxy_choice.h"
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -18,6 +20,7 @@ struct SaveRequest {
   Text songName;
   std::function<void(std::int64_t received, std::int64_t total)> progress{};  // may be empty
   std::function<bool()> stopRequested{};                                      // may be empty
+  std::optional<RequestProxy> proxy{};  // nothing: the system's proxy (see FetchOptions)
 };
 
 struct SaveResult {
