@@ -23,6 +23,7 @@
 #include "qt/main_window.h"
 #include "qt/song_list_view.h"
 #include "qt/startup.h"
+#include "testing/fetch_body.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/settings.h"
@@ -161,7 +162,7 @@ TEST(MusicWindowTest, SearchFillsRowsAndAQualityChoiceSavesTheSong) {
   EXPECT_EQ(report.substr(0, 7), "rows 3\n");
   EXPECT_NE(report.find(cells), std::string::npos) << report;
   EXPECT_NE(report.find("message 下载成功\nsaved yes\n"), std::string::npos) << report;
-  const ByteBuffer served = FetchUrl(lq);
+  const ByteBuffer served = testing::FetchBody(lq);
   EXPECT_EQ(TempDir::ReadFile(gSongPath), std::string(served.begin(), served.end()));
 }
 

@@ -94,17 +94,6 @@ std::optional<std::int64_t> HttpDateSeconds(std::string_view text) {
   return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-// The whole body of any answer, on whichever fetch the platform has.
-ByteBuffer FetchUrl(const Text& address) {
-  ByteBuffer body;
-  FetchSink collect = [&body](const char* data, std::size_t size) {
-    body.insert(body.end(), data, data + size);
-    return true;
-  };
-  (void)FetchUrlTo(address, collect);
-  return body;
-}
-
 std::optional<std::int64_t> RetryAfterSeconds(const FetchAnswer& answer) {
   if (answer.retryAfter.empty()) return std::nullopt;
   const std::int64_t seconds = HeaderNumber(answer.retryAfter);

@@ -1,4 +1,4 @@
-// FetchUrl: one HTTP or HTTPS GET for the download workers: the redirects, credentials, time-outs
+// FetchUrlTo: one HTTP or HTTPS GET for the download workers: the redirects, credentials, time-outs
 // and completeness of fetch_url.cpp over one platform client per request (fetch_hop.h: libcurl
 // or WinINet). Any number of threads may fetch at the same time.
 #pragma once
@@ -87,8 +87,5 @@ struct FetchOptions {
   return FetchUrlTo(address, sink, FetchOptions{.progress = progress});
 }
 
-// The whole body of any answer, error pages included; the bytes read so far when the fetch
-// fails, nothing when it fails before the body.
-ByteBuffer FetchUrl(const Text& address);
 
 }  // namespace qoravel

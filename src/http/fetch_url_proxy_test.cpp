@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "http/fetch_url.h"
+#include "testing/fetch_body.h"
 #include "testing/loopback_server.h"
 
 namespace qoravel {
@@ -28,7 +29,7 @@ TEST(FetchUrlProxyTest, HonoursTheEnvironmentsProxy) {
       });
   proxy.Start();
   ::setenv("http_proxy", proxy.Url("/").c_str(), 1);
-  const ByteBuffer body = FetchUrl("http://songs.invalid/a.mp3");
+  const ByteBuffer body = testing::FetchBody("http://songs.invalid/a.mp3");
   ::unsetenv("http_proxy");
   EXPECT_EQ(AsString(body), "via proxy");
   std::lock_guard lock(seenMutex);
@@ -43,7 +44,7 @@ TEST(FetchUrlProxyTest, LoopbackAddressesGoDirect) {
   });
   song.Start();
   ::setenv("http_proxy", "http://127.0.0.1:9/", 1);  // nothing listens there
-  const ByteBuffer body = FetchUrl(song.Url("/a.mp3"));
+  const ByteBuffer body = testing::FetchBody(song.Url("/a.mp3"));
   ::unsetenv("http_proxy");
   EXPECT_EQ(AsString(body), "direct");
 }

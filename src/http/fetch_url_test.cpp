@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/fetch_body.h"
 #include "testing/raw_http_server.h"
 #include "textcore/codepage.h"
 
@@ -84,7 +85,7 @@ class FetchUrlTest : public ::testing::Test {
 };
 
 TEST_F(FetchUrlTest, SendsTheDownloadRequestOfTheProgram) {
-  EXPECT_EQ(AsString(FetchUrl("http://user:secret@" + Host() + "/song?id=3&q=a#frag")),
+  EXPECT_EQ(AsString(testing::FetchBody("http://user:secret@" + Host() + "/song?id=3&q=a#frag")),
             "song bytes");
   const RecordedRequest request = LastRequest();
   EXPECT_EQ(PartsOf(request).method, "GET");
@@ -120,7 +121,7 @@ TEST_F(FetchUrlTest, FollowsRedirectsAndReportsTheFinalAnswer) {
 }
 
 TEST_F(FetchUrlTest, ErrorPagesAreBodiesButTheirStatusIsKnown) {
-  EXPECT_EQ(AsString(FetchUrl(server_.Url("/missing"))), "<h1>not here</h1>");
+  EXPECT_EQ(AsString(testing::FetchBody(server_.Url("/missing"))), "<h1>not here</h1>");
   const FetchResult result =
       FetchUrlTo(server_.Url("/missing"), [](const char*, size_t) { return true; });
   EXPECT_TRUE(result.complete);
@@ -128,7 +129,7 @@ TEST_F(FetchUrlTest, ErrorPagesAreBodiesButTheirStatusIsKnown) {
 }
 
 TEST_F(FetchUrlTest, ABodyCutShortIsIncompleteWithTheBytesReadSoFar) {
-  EXPECT_EQ(AsString(FetchUrl(server_.Url("/cut"))), std::string(100, 'x'));
+  EXPECT_EQ(AsString(testing::FetchBody(server_.Url("/cut"))), std::string(100, 'x'));
   const FetchResult result =
       FetchUrlTo(server_.Url("/cut"), [](const char*, size_t) { return true; });
   EXPECT_FALSE(result.complete);
@@ -149,7 +150,7 @@ TEST_F(FetchUrlTest, FailuresBeforeTheBodyGiveNothing) {
     EXPECT_FALSE(result.complete) << address;
     EXPECT_EQ(result.status, 0) << address;
     EXPECT_EQ(delivered, 0) << address;
-    EXPECT_TRUE(FetchUrl(address).empty()) << address;
+    EXPECT_TRUE(testing::FetchBody(address).empty()) << address;
   }
 }
 
@@ -178,7 +179,8 @@ TEST_F(FetchUrlTest, ManyWorkersFetchAtOnce) {
   std::vector<std::thread> workers;
   std::vector<ByteBuffer> bodies(kWorkers);
   for (int i = 0; i < kWorkers; ++i) {
-    workers.emplace_back([&, i] { bodies[i] = FetchUrl(server_.Url(i % 2 ? "/big" : "/song")); });
+    workers.emplace_back(
+        [&, i] { bodies[i] = testing::FetchBody(server_.Url(i % 2 ? "/big" : "/song")); });
   }
   for (auto& worker : workers) worker.join();
   for (int i = 0; i < kWorkers; ++i) {
