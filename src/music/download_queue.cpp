@@ -82,75 +82,57 @@ void DownloadQueue::Report(const Entry& entry) {
   }
 }
 
-// Moves an entry that is not running into `state` and reports it; a running one is stopped and
-// takes `state` when its try has ended.
-void DownloadQueue::Pause(int id) {
-  std::unique_lock lock(mutex_);
+// A waiting entry (or, to cancel it, a paused one) takes `state` at once; a running one is
+// stopped and takes it when its try has ended.
+void DownloadQueue::Stop(int id, QueueState state) {
+  std::lock_guard lock(mutex_);
   Entry* entry = Find(id);
   if (entry == nullptr) return;
   if (entry->state == QueueState::kRunning) {
-    entry->stopAs = QueueState::kPaused;
+    entry->stopAs = state;
     entry->stop = true;
-  } else if (entry->state == QueueState::kWaiting) {
-    entry->state = QueueState::kPaused;
+  } else if (entry->state == QueueState::kWaiting ||
+             (entry->state == QueueState::kPaused && state == QueueState::kCancelled)) {
+    entry->state = state;
     Report(*entry);
   }
 }
 
-void DownloadQueue::Resume(int id) {
-  std::unique_lock lock(mutex_);
+// An entry in one of the `from` states waits again, due at once; afresh counts its tries anew.
+void DownloadQueue::Requeue(int id, std::initializer_list<QueueState> from, bool afresh) {
+  std::lock_guard lock(mutex_);
   Entry* entry = Find(id);
-  if (entry == nullptr || entry->state != QueueState::kPaused) return;
+  if (entry == nullptr || std::find(from.begin(), from.end(), entry->state) == from.end()) return;
   entry->state = QueueState::kWaiting;
   entry->due = Clock::now();
+  if (afresh) {
+    entry->tries = 0;
+    entry->reason.clear();
+  }
   Report(*entry);
   changed_.notify_all();
 }
 
+void DownloadQueue::Pause(int id) { Stop(id, QueueState::kPaused); }
+void DownloadQueue::Cancel(int id) { Stop(id, QueueState::kCancelled); }
+void DownloadQueue::Resume(int id) { Requeue(id, {QueueState::kPaused}, false); }
 void DownloadQueue::Retry(int id) {
-  std::unique_lock lock(mutex_);
-  Entry* entry = Find(id);
-  if (entry == nullptr ||
-      (entry->state != QueueState::kFailed && entry->state != QueueState::kCancelled)) {
-    return;
-  }
-  entry->state = QueueState::kWaiting;
-  entry->tries = 0;
-  entry->reason.clear();
-  entry->due = Clock::now();
-  Report(*entry);
-  changed_.notify_all();
+  Requeue(id, {QueueState::kFailed, QueueState::kCancelled}, true);
 }
 
-void DownloadQueue::Cancel(int id) {
-  std::unique_lock lock(mutex_);
-  Entry* entry = Find(id);
-  if (entry == nullptr) return;
-  if (entry->state == QueueState::kRunning) {
-    entry->stopAs = QueueState::kCancelled;
-    entry->stop = true;
-  } else if (entry->state == QueueState::kWaiting || entry->state == QueueState::kPaused) {
-    entry->state = QueueState::kCancelled;
-    Report(*entry);
-  }
+std::vector<int> DownloadQueue::Ids() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> ids;
+  for (const auto& entry : entries_) ids.push_back(entry->id);
+  return ids;
 }
 
 void DownloadQueue::PauseAll() {
-  std::vector<int> ids;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) ids.push_back(entry->id);
-  }
-  for (const int id : ids) Pause(id);
+  for (const int id : Ids()) Pause(id);
 }
 
 void DownloadQueue::ResumeAll() {
-  std::vector<int> ids;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) ids.push_back(entry->id);
-  }
-  for (const int id : ids) Resume(id);
+  for (const int id : Ids()) Resume(id);
 }
 
 bool DownloadQueue::Idle() const {

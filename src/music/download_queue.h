@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,6 +87,9 @@ class DownloadQueue {
   void Report(const Entry& entry);
   Entry* Find(int id);
   bool Idle() const;
+  void Stop(int id, QueueState state);
+  void Requeue(int id, std::initializer_list<QueueState> from, bool afresh);
+  std::vector<int> Ids() const;
 
   Listener listener_;
   QueuePacing pacing_;
