@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/help_columns.h"
 #include "app/terminal.h"
+#include "music/download_list.h"
 #include "music/download_queue.h"
 #include "music/proxy_setting.h"
 #include "music/quality_choice.h"
@@ -138,8 +139,7 @@ int RunBatchDownload(MemoryWindow& window, const AppState& state, const BatchCho
   }
   report.Finish();
   totals.failed += missing;
-  PrintLine(stderr, "成功 " + std::to_string(totals.saved) + "，失败 " +
-                        std::to_string(totals.failed) + "，跳过 " + std::to_string(totals.skipped));
+  PrintLine(stderr, GbkToUtf8(BatchSummary(totals)));
   return totals.failed == 0 ? kExitSuccess : kExitFailure;
 }
 

@@ -1,0 +1,56 @@
+// The download list's lines, one per download of the queue, as every window shows them and the
+// command line counts them: song, quality, size, progress, speed and state. Written once here;
+// the windows only draw the lines. Used by one thread at a time.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "music/download_queue.h"
+#include "textcore/text.h"
+
+namespace qoravel {
+
+struct DownloadLine {
+  int id = 0;
+  Text song{};      // "singer - song name"
+  Text quality{};   // "Flac", "SQ", "HQ" or "LQ"
+  Text size{};      // "4.9 MiB", empty while unknown
+  Text progress{};  // "42%", empty while unknown
+  Text speed{};     // "1.2 MiB/s" while it runs
+  Text state{};  // 等待, 下载中, 已暂停, 已完成, 已跳过, 已取消, or 失败：REASON
+  QueueState queueState = QueueState::kWaiting;
+};
+
+class DownloadList {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A download the queue took under this id, with the quality column it fetches (3 to 6).
+  void Added(int id, int qualityColumn);
+  // The queue's news of one download, at `now` (for the speed).
+  void Take(const QueueUpdate& update, Clock::time_point now);
+  // Drops the lines of downloads that have ended (done, skipped, failed or cancelled).
+  void ClearFinished();
+
+  [[nodiscard]] const std::vector<DownloadLine>& Lines() const { return lines_; }
+
+ private:
+  struct Speed {
+    std::int64_t bytes = 0;
+    Clock::time_point at{};
+    double perSecond = 0;
+  };
+  DownloadLine& LineOf(int id);
+
+  std::vector<DownloadLine> lines_;
+  std::vector<std::pair<int, Speed>> speeds_;
+};
+
+// The text of a state as the list shows it.
+[[nodiscard]] Text StateText(QueueState state, const Text& reason);
+
+// "成功 N，失败 M，跳过 K": how a batch ended, in the window's box and on the command line.
+[[nodiscard]] Text BatchSummary(const QueueTotals& totals);
+
+}  // namespace qoravel
