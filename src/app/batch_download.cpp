@@ -1,7 +1,6 @@
 #include "app/batch_download.h"
 
 #include <chrono>
-#include <map>
 #include <mutex>
 
 #include "app/arguments.h"
@@ -29,8 +28,7 @@ class BatchReport {
   // Called by the queue, on any of its threads.
   void Take(const QueueUpdate& update) {
     std::lock_guard lock(mutex_);
-    bytes_[update.id] = update.received;
-    running_[update.id] = update.state == QueueState::kRunning;
+    list_.Take(update, std::chrono::steady_clock::now());
     if (update.state == QueueState::kDone || update.state == QueueState::kSkipped) {
       Line("已保存：" + GbkToUtf8(update.savedPath));
     } else if (update.state == QueueState::kFailed) {
@@ -71,11 +69,16 @@ class BatchReport {
     lastDrawn_ = now;
     int running = 0;
     std::int64_t bytes = 0;
-    for (const auto& [id, busy] : running_) running += busy;
-    for (const auto& [id, received] : bytes_) bytes += received;
+    double perSecond = 0;
+    for (const DownloadLine& song : list_.Lines()) {
+      running += song.queueState == QueueState::kRunning;
+      bytes += song.received;
+      perSecond += song.bytesPerSecond;
+    }
     std::string line = "下载中 " + std::to_string(running) + " 首，已结束 " +
                        std::to_string(ended_) + "/" + std::to_string(songs_) + "，" +
-                       ByteSizeText(bytes);
+                       ByteSizeText(bytes) + "，" +
+                       ByteSizeText(static_cast<std::int64_t>(perSecond)) + "/s";
     const int room = TerminalColumns(StandardStream::kError) - 1;
     if (room > 0 && DisplayCells(line) > room)
       line = std::to_string(ended_) + "/" + std::to_string(songs_);
@@ -87,8 +90,7 @@ class BatchReport {
   const int songs_;
   const bool terminal_;
   std::mutex mutex_;
-  std::map<int, std::int64_t> bytes_;
-  std::map<int, bool> running_;
+  DownloadList list_;
   int ended_ = 0;
   int drawnCells_ = 0;
   std::chrono::steady_clock::time_point lastDrawn_{};

@@ -65,6 +65,7 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   DownloadLine& line = LineOf(update.id);
   line.song = update.song;
   line.queueState = update.state;
+  line.received = update.received;
   line.state = StateText(update.state, update.reason);
   if (update.total > 0) {
     line.size = ByteSizeText(update.total);
@@ -80,6 +81,7 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   if (update.state != QueueState::kRunning) {
     s = {update.received, now, 0};
     line.speed.clear();
+    line.bytesPerSecond = 0;
     return;
   }
   if (seconds > 0 && update.received >= s.bytes) {
@@ -89,6 +91,7 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   }
   s.bytes = update.received;
   s.at = now;
+  line.bytesPerSecond = s.perSecond;
   line.speed = ByteSizeText(static_cast<std::int64_t>(s.perSecond)) + "/s";
 }
 

@@ -20,6 +20,8 @@ struct DownloadLine {
   Text speed{};     // "1.2 MiB/s" while it runs
   Text state{};  // 等待, 下载中, 已暂停, 已完成, 已跳过, 已取消, or 失败：REASON
   QueueState queueState = QueueState::kWaiting;
+  std::int64_t received = 0;  // the figures behind size, progress and speed
+  double bytesPerSecond = 0;
 };
 
 class DownloadList {
