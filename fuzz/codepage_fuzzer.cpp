@@ -1,8 +1,8 @@
 // The code-page conversions over arbitrary bytes, read as code page 936, as UTF-8 and as UTF-16:
 // each result equals converting the whole input in one call (the conversions work stretch by
-// stretch), UTF-8 is read as ICU reads it, valid code page 936 text survives every round trip, and every input is handed over
-// in a heap block of its exact size so that a read past its end is caught.
-// Input: one byte choosing an extra code page, then the bytes.
+// stretch), UTF-8 is read as ICU reads it, valid code page 936 text survives every round trip, and
+// every input is handed over in a heap block of its exact size so that a read past its end is
+// caught. Input: one byte choosing an extra code page, then the bytes.
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = body.find('\0');
   Text page = body.substr(0, nul);
   const std::string_view bodyView = nul == std::string::npos ? std::string_view(page) : body;
-  RegexObject engine;
-  ConvertPageCharset(engine, page, bodyView, {});
+  ConvertPageCharset(page, bodyView);
   FUZZ_CHECK(page.find('\0') == Text::npos);
   return 0;
 }

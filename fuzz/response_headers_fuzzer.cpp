@@ -18,7 +18,7 @@ Scan Run(const qoravel::ByteBuffer& block, const qoravel::Text& cookies, bool co
   Scan scan;
   scan.cookies = cookies;
   qoravel::ScanResponseHeaders(block, scan.statusText, scan.responseHeaders, scan.newCookies,
-                               scan.location, scan.cookies, cookiesSupplied, {});
+                               scan.location, scan.cookies, cookiesSupplied);
   return scan;
 }
 
