@@ -261,16 +261,6 @@ TEST_F(MainWindowTest, SearchButtonReachesItsHandlerOffTheUiThread) {
   EXPECT_FALSE(searchedOnUiThread_);
 }
 
-TEST_F(MainWindowTest, ProcessPendingMessagesRunsAQueuedClick) {
-  Show();
-  QMetaObject::invokeMethod(window_->ControlWidget(Control::按钮_搜索), "click",
-                            Qt::QueuedConnection);
-  EXPECT_FALSE(window_->IsSearching());
-  ops_->ProcessPendingMessages();
-  EXPECT_TRUE(window_->IsSearching()) << "the click has started the search";
-  EXPECT_TRUE(WaitFor([&] { return searches_ == 1; }));
-}
-
 class ChangeFolderTest : public MainWindowTest {
  protected:
   // Chooses "更改保存目录" and answers the folder browser with `answer`.

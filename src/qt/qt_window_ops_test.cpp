@@ -89,7 +89,8 @@ TEST_F(QtWindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindow) {
               auto* box = qobject_cast<QMessageBox*>(widget);
               modal = box->windowModality() == Qt::ApplicationModal &&
                       box->windowTitle() == QString::fromUtf8("信息：") &&
-                      box->icon() == QMessageBox::Critical;
+                      box->icon() == QMessageBox::Critical &&
+                      box->parentWidget() == window_.get();  // it stays above the main window
               ClickSearch();
               QCoreApplication::processEvents();
               searchesWhileOpen = searches_ + window_->IsSearching();

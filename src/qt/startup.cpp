@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "qt/event_bindings.h"
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
 #include "qt/translations.h"
 #include "ui/process_start.h"
-#include "ui/save_folder.h"
 
 namespace qoravel {
 namespace {
@@ -68,9 +68,8 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   MainWindow window;
   QtWindowOps ops(window);
   BindEvents(window, ops, state, handlers);
-  QObject::connect(&window, &MainWindow::closed, &application, [&ops, &handlers] {
-    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
-    if (handlers.stopDownloads) handlers.stopDownloads();
+  QObject::connect(&window, &MainWindow::closed, &application, [&ops] {
+    ops.Closed();
     QCoreApplication::quit();
   });
 
@@ -79,10 +78,10 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   QObject::connect(&window, &MainWindow::firstPainted, &application,
                    [&chinese] { chinese = InstallChineseTranslations(); });
 
-  LoadSaveFolder(state, ops);
+  ops.Open();
   window.show();
   QApplication::exec();
-  EndProcess(state, window.IsSearching());
+  EndProcess(state, ops.IsSearching());
 }
 
 }  // namespace qoravel

@@ -2,8 +2,8 @@
 // thread.
 #pragma once
 
-#include "qt/event_bindings.h"
 #include "ui/app_state.h"
+#include "ui/window_handlers.h"
 
 namespace qoravel {
 

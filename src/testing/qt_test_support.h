@@ -155,7 +155,7 @@ class WindowFixture : public ::testing::Test {
   ~WindowFixture() override {
     // A search still running would outlive the window it reaches.
     searchGate_.Open();
-    EXPECT_TRUE(WaitFor([this] { return !window_->IsSearching(); }));
+    EXPECT_TRUE(WaitFor([this] { return !ops_->IsSearching(); }));
     ops_->Close();
     OverrideProgramDirectory(std::nullopt);
   }

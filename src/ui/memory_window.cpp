@@ -93,15 +93,6 @@ CursorPoint MemoryWindow::CursorPosition() {
   return cursor_;
 }
 
-void MemoryWindow::ProcessPendingMessages() {
-  std::function<void()> hook;
-  {
-    std::lock_guard lock(mutex_);
-    hook = pendingHook_;
-  }
-  if (hook) hook();
-}
-
 void MemoryWindow::SelectRow(int row) {
   std::lock_guard lock(mutex_);
   selectedRow_ = (row >= 0 && row < static_cast<int>(rows_.size())) ? row : -1;
@@ -138,9 +129,104 @@ void MemoryWindow::OnMessage(std::function<void(const ShownMessage&)> hook) {
   messageHook_ = std::move(hook);
 }
 
-void MemoryWindow::OnPendingMessages(std::function<void()> hook) {
+std::optional<Control> MemoryWindow::FocusedControl() {
   std::lock_guard lock(mutex_);
-  pendingHook_ = std::move(hook);
+  return focus_;
+}
+
+void MemoryWindow::FocusControl(Control control) {
+  std::lock_guard lock(mutex_);
+  focus_ = control;
+}
+
+CursorPoint MemoryWindow::MenuPointForSelectedRow() {
+  // As if each row were 20 pixels high under a header of 20.
+  std::lock_guard lock(mutex_);
+  return {0, 20 + 20 * (selectedRow_ + 1)};
+}
+
+int MemoryWindow::PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) {
+  std::lock_guard lock(mutex_);
+  menus_.push_back({Menu::菜单, at.x, at.y, enabled});
+  const int chosen = menuChoice_;
+  // A greyed item cannot be chosen: the menu closes without a choice.
+  return chosen >= 1 && chosen <= kMenuItemCount && enabled[chosen - 1] ? chosen : 0;
+}
+
+void MemoryWindow::SetSearching(bool searching) {
+  std::lock_guard lock(mutex_);
+  searching_ = searching;
+}
+
+void MemoryWindow::RunMessageBox(const MessageBoxText& box) {
+  Record({box.text, box.icon, std::nullopt, box.details, true});
+}
+
+void MemoryWindow::OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) {
+  Record({box.text, box.icon, std::nullopt, box.details, false});
+  dismissed();
+}
+
+bool MemoryWindow::Ask(const Text& question) {
+  std::lock_guard lock(mutex_);
+  questions_.push_back(question);
+  return answer_;
+}
+
+Text MemoryWindow::BrowseForFolder(const Text& prompt, const Text& /*startFolder*/) {
+  std::lock_guard lock(mutex_);
+  folderPrompts_.push_back(prompt);
+  return folderChoice_;
+}
+
+void MemoryWindow::ShowDownloadBar(const DownloadBarView& view) {
+  std::lock_guard lock(mutex_);
+  downloadBar_ = view;
+}
+
+void MemoryWindow::ShowService(const Text& text, const Text& /*tip*/) {
+  std::lock_guard lock(mutex_);
+  service_ = text;
+}
+
+void MemoryWindow::ChooseFromMenu(int position) {
+  std::lock_guard lock(mutex_);
+  menuChoice_ = position;
+}
+
+void MemoryWindow::AnswerQuestions(bool yes) {
+  std::lock_guard lock(mutex_);
+  answer_ = yes;
+}
+
+void MemoryWindow::ChooseFolder(const Text& folder) {
+  std::lock_guard lock(mutex_);
+  folderChoice_ = folder;
+}
+
+std::vector<Text> MemoryWindow::Questions() {
+  std::lock_guard lock(mutex_);
+  return questions_;
+}
+
+std::vector<Text> MemoryWindow::FolderPrompts() {
+  std::lock_guard lock(mutex_);
+  return folderPrompts_;
+}
+
+bool MemoryWindow::Searching() {
+  std::lock_guard lock(mutex_);
+  return searching_;
+}
+
+DownloadBarView MemoryWindow::DownloadBar() {
+  std::lock_guard lock(mutex_);
+  return downloadBar_;
+}
+
+Text MemoryWindow::ServiceShown() {
+  std::lock_guard lock(mutex_);
+  return service_;
 }
 
 }  // namespace qoravel

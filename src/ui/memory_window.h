@@ -1,6 +1,8 @@
-// MemoryWindow: the window operations over plain data, for tests and the command line.
-// Safe to call from any thread: each operation runs under one lock, so no caller ever sees a
-// control half-changed. Hooks run outside the lock and may call back into the window.
+// MemoryWindow: the window operations over plain data, for tests and the command line, and the
+// same data as a port of the window core (window_port.h), so that every window behaviour is tested
+// once without a toolkit. Safe to call from any thread: each operation runs under one lock, so no
+// caller ever sees a control half-changed. Hooks run outside the lock and may call back into the
+// window.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "ui/window_ops.h"
+#include "ui/window_port.h"
 
 namespace qoravel {
 
@@ -17,15 +20,18 @@ struct ShownMessage {
   Text text;
   int icon = 0;
   std::optional<DownloadOutcome> outcome{};  // what a download's outcome box showed beside it
+  Text details{};                            // a box of the window core: the lines under the text
+  bool modal = false;                        // a box of the window core: modal for the main window
 };
 
 struct ShownMenu {
   Menu menu = Menu::菜单;
   int x = 0;
   int y = 0;
+  MenuItemsEnabled enabled{};  // as the window core enabled them
 };
 
-class MemoryWindow : public WindowOps {
+class MemoryWindow : public WindowOps, public WindowPort {
  public:
   MemoryWindow();
 
@@ -40,7 +46,6 @@ class MemoryWindow : public WindowOps {
   void ShowMessage(const Text& text, int icon) override;
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
-  void ProcessPendingMessages() override;
   // Recorded as messages (ShowDownloadOutcome with its outcome) and statuses.
   void ShowDownloadStatus(const DownloadStatus& status) override;
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
@@ -56,8 +61,30 @@ class MemoryWindow : public WindowOps {
   // Runs on each ShowMessage and ShowDownloadOutcome after it is recorded (the command line
   // prints the message here).
   void OnMessage(std::function<void(const ShownMessage&)> hook);
-  // Runs on each ProcessPendingMessages: a test can run a handler "inside" a request here.
-  void OnPendingMessages(std::function<void()> hook);
+
+  // The port of the window core. Menus, boxes and questions are recorded and answered at once,
+  // as the test scripted them.
+  std::optional<Control> FocusedControl() override;
+  void FocusControl(Control control) override;
+  CursorPoint MenuPointForSelectedRow() override;
+  int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
+  void SetSearching(bool searching) override;
+  void RunMessageBox(const MessageBoxText& box) override;
+  void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
+  bool Ask(const Text& question) override;
+  Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void ShowDownloadBar(const DownloadBarView& view) override;
+  void ShowService(const Text& text, const Text& tip) override;
+
+  // Scripting and inspection of the port for tests.
+  void ChooseFromMenu(int position);      // what the next menus answer; 0: none chosen
+  void AnswerQuestions(bool yes);         // what Ask answers
+  void ChooseFolder(const Text& folder);  // what the folder browser answers
+  std::vector<Text> Questions();
+  std::vector<Text> FolderPrompts();  // the prompts the browser was opened with
+  bool Searching();                   // as the core last set it
+  DownloadBarView DownloadBar();      // as the core last showed it
+  Text ServiceShown();
 
  private:
   void Record(const ShownMessage& message);
@@ -72,7 +99,15 @@ class MemoryWindow : public WindowOps {
   std::vector<ShownMenu> menus_;
   std::vector<DownloadStatus> statuses_;
   std::function<void(const ShownMessage&)> messageHook_;
-  std::function<void()> pendingHook_;
+  std::optional<Control> focus_;
+  int menuChoice_ = 0;
+  bool answer_ = false;
+  Text folderChoice_;
+  std::vector<Text> questions_;
+  std::vector<Text> folderPrompts_;
+  bool searching_ = false;
+  DownloadBarView downloadBar_;
+  Text service_;
 };
 
 }  // namespace qoravel

@@ -99,10 +99,10 @@ TEST(MemoryWindowTest, RecordsMessagesMenusAndCursor) {
 
 TEST(MemoryWindowTest, HooksMayCallBackIntoTheWindow) {
   MemoryWindow window;
-  window.OnPendingMessages([&] { window.SetControlText(Control::编辑框_保存, "from inside"); });
-  window.OnMessage(
-      [&](const ShownMessage&) { window.SetControlVisible(Control::透明标签3, true); });
-  window.ProcessPendingMessages();
+  window.OnMessage([&](const ShownMessage&) {
+    window.SetControlText(Control::编辑框_保存, "from inside");
+    window.SetControlVisible(Control::透明标签3, true);
+  });
   window.ShowMessage("x", kIconInformation);
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "from inside");
   EXPECT_TRUE(window.IsVisible(Control::透明标签3));

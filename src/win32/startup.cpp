@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "ui/process_start.h"
-#include "ui/save_folder.h"
 #include "win32/event_bindings.h"
 #include "win32/main_window.h"
 #include "win32/win32_window_ops.h"
@@ -58,15 +57,14 @@ int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   }
   Win32WindowOps ops(window);
   EventBindings bindings(window, ops, state, handlers);
-  window.events.closed = [&ops, &handlers] {
-    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
-    if (handlers.stopDownloads) handlers.stopDownloads();
+  window.events.closed = [&ops] {
+    ops.Closed();
     ::PostQuitMessage(0);
   };
-  LoadSaveFolder(state, ops);
+  ops.Open();
   window.Show();
   RunMessageLoop(window.Handle());
-  EndProcess(state, window.IsSearching(), oleReady);
+  EndProcess(state, ops.IsSearching(), oleReady);
 }
 
 }  // namespace qoravel

@@ -109,7 +109,7 @@ TEST_F(Win32WindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindowWithItsIcon)
       seen = true;
       EXPECT_EQ(MessageBoxText(box), L"暂无此音质资源");
       EXPECT_FALSE(::IsWindowEnabled(Window()));
-      EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), Window()) << "it stays above the main window";
       EXPECT_EQ(testing::MessageBoxIcon(box), ::LoadIconW(nullptr, systemIcon));
       ::PostMessageW(box, WM_COMMAND, IDOK, 0);
       return true;
@@ -118,15 +118,6 @@ TEST_F(Win32WindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindowWithItsIcon)
     EXPECT_TRUE(seen);
     EXPECT_TRUE(::IsWindowEnabled(Window()));
   }
-}
-
-TEST(DownloadStatusTextTest, BytesAndPercentages) {
-  EXPECT_EQ(ByteCountText(512), L"512 B");
-  EXPECT_EQ(ByteCountText(12 * 1024), L"12.0 KB");
-  EXPECT_EQ(ByteCountText(3565158), L"3.4 MB");
-  EXPECT_EQ(ProgressText(1024, -1), L"1.0 KB");
-  EXPECT_EQ(ProgressText(1024 * 1024, 4 * 1024 * 1024), L"1.0 MB / 4.0 MB  25%");
-  EXPECT_EQ(ProgressText(5000, 4000), L"4.9 KB / 3.9 KB  100%");
 }
 
 TEST_F(Win32WindowOpsTest, StatusBarShowsEachRunningDownloadAndTheServiceOtherwise) {
@@ -139,7 +130,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsEachRunningDownloadAndTheServiceOtherwi
   });
   worker.join();
   ASSERT_TRUE(Pump([&] { return StatusPart(0) == L"林沐川 - 北岸的灯"; }));
-  EXPECT_EQ(StatusPart(2), L"1.0 KB / 4.0 KB  25%");
+  EXPECT_EQ(StatusPart(2), L"1.0 KiB / 4.0 KiB  25%");
   EXPECT_EQ(StatusPart(StatusParts() - 1), L"正在下载：1");
   EXPECT_TRUE(::IsWindowVisible(ControlHandle(Control::透明标签3)));
   std::thread ending([&] {
@@ -158,7 +149,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsABusyBarWhileTheLengthIsUnknown) {
   ASSERT_NE(progress, nullptr);
   ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, -1, false});
   ASSERT_TRUE(Pump([&] { return StatusPart(0) == L"林沐川 - 北岸的灯"; }));
-  EXPECT_EQ(StatusPart(2), L"2.0 KB");
+  EXPECT_EQ(StatusPart(2), L"2.0 KiB");
   EXPECT_TRUE(::IsWindowVisible(progress));
   EXPECT_NE(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
   RECT part{};
@@ -171,7 +162,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsABusyBarWhileTheLengthIsUnknown) {
   EXPECT_LT(shown.left, shown.right);
   // Once the length is known the bar stops being busy and shows the share received.
   ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, 8192, false});
-  ASSERT_TRUE(Pump([&] { return StatusPart(2) == L"2.0 KB / 8.0 KB  25%"; }));
+  ASSERT_TRUE(Pump([&] { return StatusPart(2) == L"2.0 KiB / 8.0 KiB  25%"; }));
   EXPECT_EQ(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
   EXPECT_EQ(::SendMessageW(progress, PBM_GETPOS, 0, 0), 25);
   EXPECT_TRUE(::IsWindowVisible(progress));

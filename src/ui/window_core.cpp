@@ -1,0 +1,218 @@
+#include "ui/window_core.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "textcore/codepage.h"
+#include "ui/save_folder.h"
+
+namespace qoravel {
+
+Text OutcomeDetails(const DownloadOutcome& outcome) {
+  Text details = outcome.songName;
+  Text second;
+  if (!outcome.savedPath.empty()) {
+    second = Utf8ToGbk("已保存：") + outcome.savedPath;
+  } else if (!outcome.reason.empty()) {
+    second = Utf8ToGbk("原因：") + outcome.reason;
+  }
+  if (!second.empty()) details += (details.empty() ? "" : "\n") + second;
+  return details;
+}
+
+WindowCore::WindowCore(WindowPort& port, std::unique_ptr<UiQueue> queue)
+    : port_(port), queue_(std::move(queue)), dispatcher_(*queue_) {}
+
+WindowCore::~WindowCore() {
+  dispatcher_.Close();  // a search waiting for the window lets go
+  if (search_.joinable()) search_.join();
+}
+
+Text WindowCore::GetControlText(Control control) {
+  Text text;
+  OnWindow([&] { text = port_.GetControlText(control); });
+  return text;
+}
+
+void WindowCore::SetControlText(Control control, const Text& text) {
+  OnWindow([&] { port_.SetControlText(control, text); });
+}
+
+void WindowCore::SetControlVisible(Control control, bool visible) {
+  OnWindow([&] {
+    if (control != Control::透明标签3) {
+      port_.SetControlVisible(control, visible);
+      return;
+    }
+    noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
+    UpdateNotice();
+  });
+}
+
+void WindowCore::UpdateNotice() {
+  port_.SetControlVisible(Control::透明标签3, noticeRequests_ > 0 || downloads_.RunningCount() > 0);
+}
+
+void WindowCore::ClearRows() {
+  OnWindow([&] { port_.ClearRows(); });
+}
+
+int WindowCore::InsertRow() {
+  int row = -1;
+  OnWindow([&] { row = port_.InsertRow(); });
+  return row;
+}
+
+void WindowCore::SetCellText(int row, int column, const Text& text) {
+  // From another thread, queued without waiting: a search sets seven cells a row, and a round trip
+  // for each made a long answer fill slowly. Calls reach the UI thread in the order they were
+  // made, so the caller's next call (InsertRow, GetCellText) finds the cell set.
+  dispatcher_.Post([this, row, column, text] { port_.SetCellText(row, column, text); });
+}
+
+Text WindowCore::GetCellText(int row, int column) {
+  Text text;
+  OnWindow([&] { text = port_.GetCellText(row, column); });
+  return text;
+}
+
+int WindowCore::SelectedRow() {
+  int row = -1;
+  OnWindow([&] { row = port_.SelectedRow(); });
+  return row;
+}
+
+void WindowCore::ShowMessage(const Text& text, int icon) { ShowBox({text, icon, {}}); }
+
+void WindowCore::ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
+  ShowBox({text, icon, OutcomeDetails(outcome)});
+}
+
+void WindowCore::ShowBox(const MessageBoxText& box) {
+  if (dispatcher_.OnUiThread()) {
+    // Modal: the main window takes no input until the box is dismissed.
+    if (dispatcher_.IsOpen()) port_.RunMessageBox(box);
+    return;
+  }
+  // From a worker: a box of its own that leaves the main window usable; the worker waits.
+  dispatcher_.RunAndWait([&](UiDispatcher::Done done) { port_.OpenMessageBox(box, done); });
+}
+
+void WindowCore::ShowPopupMenu(Menu /*menu*/, int x, int y) {
+  OnWindow([&] { ShowMenuAt({x, y}); });
+}
+
+void WindowCore::ShowMenuAt(CursorPoint point) {
+  const int chosen = port_.PopUpMenu(point, EnabledItems());
+  // The item's handler runs once the menu has closed and this event has been handled.
+  if (chosen != 0) dispatcher_.Later([this, chosen] { MenuItemChosen(chosen); });
+}
+
+MenuItemsEnabled WindowCore::EnabledItems() {
+  // The qualities the selected row has an address for; none without a row.
+  MenuItemsEnabled enabled{};
+  const int row = port_.SelectedRow();
+  for (int position = 1; position < kChangeFolderItem; ++position) {
+    enabled[position - 1] =
+        row >= 0 && !port_.GetCellText(row, QualityColumnOfItem(position)).empty();
+  }
+  enabled[kChangeFolderItem - 1] = true;
+  return enabled;
+}
+
+CursorPoint WindowCore::CursorPosition() {
+  CursorPoint point;
+  OnWindow([&] { point = port_.CursorPosition(); });
+  return point;
+}
+
+void WindowCore::ShowDownloadStatus(const DownloadStatus& status) {
+  // Progress may come far more often than a status bar can be repainted: one queued call shows
+  // whatever is waiting, and the worker never waits for it.
+  if (pendingStatus_.Keep(status)) dispatcher_.Post([this] { ShowPendingStatus(); });
+}
+
+void WindowCore::ShowPendingStatus() {
+  for (const auto& [id, status] : pendingStatus_.Take()) downloads_.Apply(status);
+  port_.ShowDownloadBar(downloads_.View());
+  UpdateNotice();
+}
+
+void WindowCore::ShowServiceInfo(const Text& service, const Text& settingsPath) {
+  OnWindow([&] {
+    port_.ShowService(Utf8ToGbk("服务：") + service, Utf8ToGbk("设置文件：") + settingsPath);
+  });
+}
+
+void WindowCore::Bind(AppState& state, const WindowHandlers& handlers) {
+  state_ = &state;
+  handlers_ = handlers;
+}
+
+void WindowCore::Open() {
+  if (state_ != nullptr) LoadSaveFolder(*state_, *this);
+  port_.FocusControl(Control::编辑框_搜索);
+}
+
+void WindowCore::SearchClicked() {
+  if (!handlers_.searchClicked || searching_) return;
+  if (search_.joinable()) search_.join();  // the last search has ended: 搜索 was enabled again
+  // A disabled button keeps no focus: without this the keyboard would reach nothing.
+  if (port_.FocusedControl() == Control::按钮_搜索) port_.FocusControl(Control::超级列表框1);
+  searching_ = true;
+  port_.SetSearching(true);
+  try {
+    search_ = std::thread([this] {
+      handlers_.searchClicked(*this);
+      dispatcher_.Post([this] { EndSearch(); });
+    });
+  } catch (const std::system_error&) {
+    EndSearch();  // a thread that cannot start searches nothing
+  }
+}
+
+void WindowCore::EndSearch() {
+  searching_ = false;
+  port_.SetSearching(false);
+}
+
+void WindowCore::ListRightClicked() {
+  // x is read first, then y, as the pointer's position.
+  const CursorPoint cursor = port_.CursorPosition();
+  ShowMenuAt(cursor);
+}
+
+void WindowCore::ListMenuKeyPressed() { ShowMenuAt(port_.MenuPointForSelectedRow()); }
+
+void WindowCore::SaveFolderActivated() { ChangeFolder(); }
+
+void WindowCore::MenuItemChosen(int position) {
+  if (position == kChangeFolderItem) {
+    ChangeFolder();
+  } else if (position >= 1 && position < kChangeFolderItem && handlers_.qualityChosen) {
+    handlers_.qualityChosen(*this, QualityColumnOfItem(position));
+  }
+}
+
+void WindowCore::ChangeFolder() {
+  if (state_ == nullptr) return;
+  ChangeSaveFolder(*state_, *this, [this](const Text& prompt) {
+    return port_.BrowseForFolder(prompt, state_->saveFolder);
+  });
+}
+
+void WindowCore::FirstPainted() {
+  if (handlers_.windowShown) handlers_.windowShown(*this);
+}
+
+bool WindowCore::MayClose() {
+  if (downloads_.RunningCount() == 0) return true;
+  return port_.Ask(Utf8ToGbk(kCloseQuestion));
+}
+
+void WindowCore::Closed() {
+  dispatcher_.Close();  // first: a worker waiting for the window lets go before it is stopped
+  if (handlers_.stopDownloads) handlers_.stopDownloads();
+}
+
+}  // namespace qoravel
