@@ -21,6 +21,7 @@
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
 #include "qt/song_list_view.h"
+#include "ui/notice_colour.h"
 #include "ui/window_layout.h"
 
 namespace qoravel {
@@ -78,14 +79,14 @@ void MainWindow::CreateControls() {
   connect(list_, &SongListView::menuKeyPressed, this, &MainWindow::listMenuKeyPressed);
   connect(list_, &SongListView::rowDoubleClicked, this, &MainWindow::rowDoubleClicked);
 
-  AddLabel(Control::透明标签2, Qt::black);
+  AddLabel(Control::透明标签2);
   // The folder is chosen through the browser only: the box can be read and copied, and a double
   // click on it opens the browser.
   QLineEdit* folderBox = AddEditBox(Control::编辑框_保存);
   folderBox->setReadOnly(true);
   folderBox->setToolTip(QString::fromUtf8(kSaveFolderTip));
   folderBox->installEventFilter(this);
-  AddLabel(Control::透明标签1, Qt::black);
+  AddLabel(Control::透明标签1);
   QLineEdit* keywordBox = AddEditBox(Control::编辑框_搜索);
 
   searchButton_ = new QPushButton(QString::fromUtf8(CaptionOf(Control::按钮_搜索)), this);
@@ -99,13 +100,19 @@ void MainWindow::CreateControls() {
   connect(keywordBox, &QLineEdit::returnPressed, searchButton_, &QPushButton::click);
   searchButton_->installEventFilter(this);
 
-  QLabel* notice = AddLabel(Control::透明标签3, QColor(255, 0, 0));
+  // The notice's red, readable over the window in a light or a dark theme.
+  const QColor background = palette().color(QPalette::Window);
+  const Rgb red = NoticeColour({background.red(), background.green(), background.blue()});
+  QLabel* notice = AddLabel(Control::透明标签3);
+  QPalette noticeColour = notice->palette();
+  noticeColour.setColor(QPalette::WindowText, QColor(red.red, red.green, red.blue));
+  notice->setPalette(noticeColour);
   notice->hide();
 
   for (auto [control, name] : kControlNames) controls_.at(control)->setObjectName(name);
 }
 
-QLabel* MainWindow::AddLabel(Control control, QColor color) {
+QLabel* MainWindow::AddLabel(Control control) {
   auto* label = new QLabel(QString::fromUtf8(CaptionOf(control)), this);
   label->setGeometry(Geometry(control));
   label->setTextFormat(Qt::PlainText);
@@ -114,9 +121,7 @@ QLabel* MainWindow::AddLabel(Control control, QColor color) {
   label->setAutoFillBackground(false);  // the window shows through
   // Clicks on a label reach what lies beneath it (透明标签3 overlaps the edit boxes' edges).
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QPalette textColor = label->palette();
-  textColor.setColor(QPalette::WindowText, color);
-  label->setPalette(textColor);
+  // The palette's own text colour: black in a light theme, light in a dark one.
   controls_[control] = label;
   return label;
 }
@@ -252,6 +257,8 @@ bool MainWindow::Ask(const Text& text) {
 Text MainWindow::BrowseForFolder(const Text& prompt, const Text& startFolder) {
   return qoravel::BrowseForFolder(prompt, startFolder);
 }
+
+void MainWindow::CloseWindow() { close(); }
 
 void MainWindow::ShowDownloadBar(const DownloadBarView& view) { downloads_->Show(view); }
 

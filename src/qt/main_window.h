@@ -64,6 +64,7 @@ class MainWindow : public QWidget, public WindowPort {
   void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
   bool Ask(const Text& question) override;
   Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void CloseWindow() override;
   void ShowDownloadBar(const DownloadBarView& view) override;
   void ShowService(const Text& text, const Text& tip) override;
 
@@ -88,7 +89,7 @@ class MainWindow : public QWidget, public WindowPort {
   void CreateControls();
   void CreateMenu();
   void CreateStatusBar();
-  QLabel* AddLabel(Control control, QColor color);
+  QLabel* AddLabel(Control control);
   QLineEdit* AddEditBox(Control control);
   // Keeps the outer size at 727 × 311 once the window manager has added its frame.
   void FitToFrame();

@@ -45,10 +45,10 @@ void ReleaseHeldMessages(QtMessageHandler previous) {
   HeldMessages().clear();
 }
 
-[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning) {
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, int status) {
   ReleaseAppState(state, searchStillRunning);
   std::fflush(nullptr);
-  std::quick_exit(0);
+  std::quick_exit(status);
 }
 
 }  // namespace
@@ -66,6 +66,11 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   ReleaseHeldMessages(previous);
   application.setQuitOnLastWindowClosed(false);  // workers' message boxes do not keep it open
   MainWindow window;
+  // Qt's own texts are first needed in a box, never in the first frame; connected before the
+  // window's own handlers, so that a box shown by them has its buttons in Chinese.
+  std::unique_ptr<QTranslator> chinese;
+  QObject::connect(&window, &MainWindow::firstPainted, &application,
+                   [&chinese] { chinese = InstallChineseTranslations(); });
   QtWindowOps ops(window);
   BindEvents(window, ops, state, handlers);
   QObject::connect(&window, &MainWindow::closed, &application, [&ops] {
@@ -73,15 +78,10 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
     QCoreApplication::quit();
   });
 
-  // Qt's own texts are first needed in a dialog, never in the first frame.
-  std::unique_ptr<QTranslator> chinese;
-  QObject::connect(&window, &MainWindow::firstPainted, &application,
-                   [&chinese] { chinese = InstallChineseTranslations(); });
-
   ops.Open();
   window.show();
   QApplication::exec();
-  EndProcess(state, ops.IsSearching());
+  EndProcess(state, ops.IsSearching(), ops.ExitStatus());
 }
 
 }  // namespace qoravel

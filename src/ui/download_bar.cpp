@@ -28,7 +28,7 @@ void DownloadBar::Apply(const DownloadStatus& status) {
   }
 }
 
-DownloadBarView DownloadBar::View() const {
+DownloadBarView DownloadBar::View(int started) const {
   DownloadBarView view;
   for (const auto& [id, status] : entries_) {
     if (static_cast<int>(view.shown.size()) == kShownDownloads) break;
@@ -38,7 +38,7 @@ DownloadBarView DownloadBar::View() const {
           static_cast<int>(std::min(status.received, status.total) * 100 / status.total);
     view.shown.push_back(entry);
   }
-  view.running = RunningCount();
+  view.running = std::max(RunningCount(), started);
   view.count = Utf8ToGbk("正在下载：") + std::to_string(view.running);
   view.serviceShown = entries_.empty();
   return view;

@@ -23,7 +23,9 @@ class DownloadBar {
   // A download's start (its first status), progress, or end (`done`: its entry goes away).
   void Apply(const DownloadStatus& status);
   [[nodiscard]] int RunningCount() const { return static_cast<int>(entries_.size()); }
-  [[nodiscard]] DownloadBarView View() const;
+  // `started`: downloads known to run whose first status has not come yet (the notice's shows);
+  // the count never says fewer, so that the notice and the count agree.
+  [[nodiscard]] DownloadBarView View(int started = 0) const;
 
  private:
   std::map<int, DownloadStatus> entries_;  // by id, the oldest first

@@ -179,6 +179,16 @@ Text MemoryWindow::BrowseForFolder(const Text& prompt, const Text& /*startFolder
   return folderChoice_;
 }
 
+void MemoryWindow::CloseWindow() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
+bool MemoryWindow::Closed() {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
 void MemoryWindow::ShowDownloadBar(const DownloadBarView& view) {
   std::lock_guard lock(mutex_);
   downloadBar_ = view;

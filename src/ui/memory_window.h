@@ -73,6 +73,7 @@ class MemoryWindow : public WindowOps, public WindowPort {
   void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
   bool Ask(const Text& question) override;
   Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void CloseWindow() override;
   void ShowDownloadBar(const DownloadBarView& view) override;
   void ShowService(const Text& text, const Text& tip) override;
 
@@ -83,6 +84,7 @@ class MemoryWindow : public WindowOps, public WindowPort {
   std::vector<Text> Questions();
   std::vector<Text> FolderPrompts();  // the prompts the browser was opened with
   bool Searching();                   // as the core last set it
+  bool Closed();                      // the core closed the window
   DownloadBarView DownloadBar();      // as the core last showed it
   Text ServiceShown();
 
@@ -106,6 +108,7 @@ class MemoryWindow : public WindowOps, public WindowPort {
   std::vector<Text> questions_;
   std::vector<Text> folderPrompts_;
   bool searching_ = false;
+  bool closed_ = false;
   DownloadBarView downloadBar_;
   Text service_;
 };

@@ -45,11 +45,12 @@ void WindowCore::SetControlVisible(Control control, bool visible) {
       return;
     }
     noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
-    UpdateNotice();
+    ShowDownloads();
   });
 }
 
-void WindowCore::UpdateNotice() {
+void WindowCore::ShowDownloads() {
+  port_.ShowDownloadBar(downloads_.View(noticeRequests_));
   port_.SetControlVisible(Control::透明标签3, noticeRequests_ > 0 || downloads_.RunningCount() > 0);
 }
 
@@ -134,8 +135,7 @@ void WindowCore::ShowDownloadStatus(const DownloadStatus& status) {
 
 void WindowCore::ShowPendingStatus() {
   for (const auto& [id, status] : pendingStatus_.Take()) downloads_.Apply(status);
-  port_.ShowDownloadBar(downloads_.View());
-  UpdateNotice();
+  ShowDownloads();
 }
 
 void WindowCore::ShowServiceInfo(const Text& service, const Text& settingsPath) {
@@ -202,7 +202,9 @@ void WindowCore::ChangeFolder() {
 }
 
 void WindowCore::FirstPainted() {
-  if (handlers_.windowShown) handlers_.windowShown(*this);
+  if (!handlers_.windowShown || handlers_.windowShown(*this)) return;
+  exitStatus_ = 1;
+  port_.CloseWindow();
 }
 
 bool WindowCore::MayClose() {

@@ -76,7 +76,8 @@ class WindowCore : public WindowOps {
   void SaveFolderActivated();
   // An item of 菜单, after the menu has closed: 1-4 download a quality, 5 changes the folder.
   void MenuItemChosen(int position);
-  // Once, after the window's first frame.
+  // Once, after the window's first frame: the start-up work the first paint does not need. When
+  // it cannot go on, the window closes and the exit status is 1.
   void FirstPainted();
   // The user closes the window: true when it may close (asked first while downloads run).
   bool MayClose();
@@ -86,7 +87,9 @@ class WindowCore : public WindowOps {
   // UI thread: releases every waiting caller; from now on nothing reaches the window.
   void Close() { dispatcher_.Close(); }
   [[nodiscard]] bool IsSearching() const { return searching_; }
-  [[nodiscard]] int RunningDownloads() const { return downloads_.RunningCount(); }
+  // The status the process ends with once the window has closed: 0, or 1 when start-up could
+  // not go on.
+  [[nodiscard]] int ExitStatus() const { return exitStatus_; }
 
  private:
   // Runs `call` on the UI thread while the window is there.
@@ -96,7 +99,8 @@ class WindowCore : public WindowOps {
   [[nodiscard]] MenuItemsEnabled EnabledItems();
   void EndSearch();
   void ShowPendingStatus();
-  void UpdateNotice();
+  // The status bar and 透明标签3, which shows while any download runs.
+  void ShowDownloads();
   void ChangeFolder();
 
   WindowPort& port_;
@@ -106,6 +110,7 @@ class WindowCore : public WindowOps {
   WindowHandlers handlers_;
   std::thread search_;
   bool searching_ = false;
+  int exitStatus_ = 0;
   int noticeRequests_ = 0;  // shows minus hides of 透明标签3
   DownloadBar downloads_;
   PendingDownloadStatus pendingStatus_;

@@ -202,8 +202,10 @@ TEST_F(WindowCoreTest, NoticeStaysWhileItsShowsOutnumberItsHides) {
   ASSERT_TRUE(queue_->RunUntil([&] { return done.load(); }));  // the UI thread serves the worker
   worker.join();
   EXPECT_TRUE(window_.IsVisible(Control::透明标签3)) << "the first to end leaves it to the second";
+  EXPECT_EQ(window_.DownloadBar().count, "正在下载：1"_gbk) << "the notice and the count agree";
   core_->SetControlVisible(Control::透明标签3, false);
   EXPECT_FALSE(window_.IsVisible(Control::透明标签3));
+  EXPECT_EQ(window_.DownloadBar().count, "正在下载：0"_gbk);
   core_->SetControlVisible(Control::透明标签3, false);
   core_->SetControlVisible(Control::透明标签3, true);
   EXPECT_TRUE(window_.IsVisible(Control::透明标签3)) << "an extra hide does not swallow a show";
@@ -270,15 +272,23 @@ TEST_F(WindowCoreTest, ClosingAsksFirstOnlyWhileDownloadsRun) {
                                                     "下载尚未完成，确定退出吗？"_gbk}));
 }
 
-TEST_F(WindowCoreTest, WindowShownRunsOnTheFirstPaint) {
+TEST_F(WindowCoreTest, WindowShownRunsOnTheFirstPaintAndAStartThatCannotGoOnEndsWithOne) {
   int shown = 0;
+  bool canGoOn = true;
   handlers_.windowShown = [&](WindowOps& ops) {
     EXPECT_EQ(&ops, core_.get());
     ++shown;
+    return canGoOn;
   };
   core_->Bind(state_, handlers_);
   core_->FirstPainted();
   EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(window_.Closed());
+  EXPECT_EQ(core_->ExitStatus(), 0);
+  canGoOn = false;
+  core_->FirstPainted();
+  EXPECT_TRUE(window_.Closed());
+  EXPECT_EQ(core_->ExitStatus(), 1);
   core_->ShowServiceInfo("127.0.0.1:8080（QORAVEL_HOST）"_gbk, "/x/qrvl.ini");
   EXPECT_EQ(window_.ServiceShown(), "服务：127.0.0.1:8080（QORAVEL_HOST）"_gbk);
 }

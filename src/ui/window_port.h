@@ -81,6 +81,9 @@ class WindowPort {
   // The folder browser, opened at `startFolder`; the chosen folder's full path, or "".
   virtual Text BrowseForFolder(const Text& prompt, const Text& startFolder) = 0;
 
+  // Closes the window as the user would; the port reports the close as it does the user's.
+  virtual void CloseWindow() = 0;
+
   virtual void ShowDownloadBar(const DownloadBarView& view) = 0;
   // "服务：…" at the status bar's right end while no download runs; the tip ("设置文件：…") shows
   // when the pointer rests on it.

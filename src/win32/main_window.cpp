@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "ui/notice_colour.h"
 #include "ui/window_layout.h"
 #include "win32/folder_browser.h"
 #include "win32/wide_text.h"
@@ -20,9 +21,13 @@ constexpr DWORD kFrameStyle =
 constexpr UINT kFirstPainted = WM_APP + 10;
 constexpr int kFirstControlId = 100;  // control ids follow the order of enum Control
 constexpr int kStatusBarId = 200;
-constexpr COLORREF kNoticeColor = RGB(255, 0, 0);
 
 int Index(Control control) { return static_cast<int>(control); }
+
+COLORREF NoticeColorOver(COLORREF window) {
+  const Rgb red = NoticeColour({GetRValue(window), GetGValue(window), GetBValue(window)});
+  return RGB(red.red, red.green, red.blue);
+}
 
 std::wstring Caption(Control control) { return Utf8ToWide(CaptionOf(control)); }
 
@@ -62,11 +67,20 @@ void RegisterWindowClass() {
   ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
 }
 
-// The system's default GUI font, sized for the screen's density.
+// The density the system's stock objects are sized for: the primary screen's at log-on.
+int SystemDpi() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The system's default GUI font, sized for the window's density. The stock font is already sized
+// for the system's: scaling it by dpi / 96 as well drew the text 2.25 times as large at 144.
 HFONT NewDefaultGuiFont(int dpi) {
   LOGFONTW font{};
   ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, dpi, 96);
+  font.lfHeight = ::MulDiv(font.lfHeight, dpi, SystemDpi());
   return ::CreateFontIndirectW(&font);
 }
 
@@ -131,8 +145,23 @@ bool MainWindow::CreateControls() {
                         reinterpret_cast<DWORD_PTR>(this));
   if (!downloads_.Create(window_.get(), kStatusBarId)) return false;
   if (!tips_.Create(window_.get(), list_)) return false;
+  AddFolderTip();
   focus_ = list_.Handle();
   return true;
+}
+
+void MainWindow::AddFolderTip() {
+  folderTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 window_.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  std::wstring text = Utf8ToWide(kSaveFolderTip);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_.get();
+  tool.uId = reinterpret_cast<UINT_PTR>(ControlHandle(Control::编辑框_保存));
+  tool.lpszText = text.data();
+  ::SendMessageW(folderTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND MainWindow::AddControl(Control control, DWORD extendedStyle, const wchar_t* className,
@@ -299,6 +328,8 @@ Text MainWindow::BrowseForFolder(const Text& prompt, const Text& startFolder) {
   return qoravel::BrowseForFolder(window_.get(), prompt, startFolder);
 }
 
+void MainWindow::CloseWindow() { ::PostMessageW(window_.get(), WM_CLOSE, 0, 0); }
+
 void MainWindow::ShowDownloadBar(const DownloadBarView& view) { downloads_.Show(view); }
 
 void MainWindow::ShowService(const Text& text, const Text& tip) {
@@ -405,10 +436,12 @@ LRESULT MainWindow::ColorStatic(HDC context, HWND control) {
     ::SetBkColor(context, RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
   }
-  // Labels have no background of their own: the window's shows through.
+  // Labels have no background of their own: the window's shows through. Their text takes the
+  // theme's colour; the notice a red that reads well over the window.
   ::SetBkMode(context, TRANSPARENT);
-  ::SetTextColor(context,
-                 control == ControlHandle(Control::透明标签3) ? kNoticeColor : RGB(0, 0, 0));
+  ::SetTextColor(context, control == ControlHandle(Control::透明标签3)
+                              ? NoticeColorOver(::GetSysColor(COLOR_BTNFACE))
+                              : ::GetSysColor(COLOR_BTNTEXT));
   return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 

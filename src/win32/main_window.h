@@ -53,6 +53,7 @@ class MainWindow : public WindowPort {
   [[nodiscard]] DownloadStatusBar& Downloads() { return downloads_; }
   [[nodiscard]] HFONT Font() const { return font_.get(); }
   [[nodiscard]] const CellTips& Tips() const { return tips_; }
+  [[nodiscard]] HWND FolderTip() const { return folderTip_; }
 
   // Edit boxes, labels and the button have a text; the list has none.
   [[nodiscard]] std::wstring ControlText(Control control) const;
@@ -78,6 +79,7 @@ class MainWindow : public WindowPort {
   void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
   bool Ask(const Text& question) override;
   Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void CloseWindow() override;
   void ShowDownloadBar(const DownloadBarView& view) override;
   void ShowService(const Text& text, const Text& tip) override;
 
@@ -95,6 +97,7 @@ class MainWindow : public WindowPort {
   bool CreateControls();
   HWND AddControl(Control control, DWORD extendedStyle, const wchar_t* className, DWORD style);
   void CreateMenu();
+  void AddFolderTip();
   // Places everything for a screen of `dpi` dots per inch, the window's top-left at `origin`.
   void Layout(int dpi, POINT origin);
   [[nodiscard]] POINT CentredOrigin(int dpi) const;
@@ -110,8 +113,9 @@ class MainWindow : public WindowPort {
   CellTips tips_;
   DownloadStatusBar downloads_;
   HWND controls_[7] = {};
-  bool searching_ = false;  // kept apart from 搜索's state, which ends with the window
-  HWND focus_ = nullptr;    // the control to give the focus back to when the window is activated
+  HWND folderTip_ = nullptr;  // the save-folder box's tooltip; owned by the window
+  bool searching_ = false;    // kept apart from 搜索's state, which ends with the window
+  HWND focus_ = nullptr;      // the control to give the focus back to when the window is activated
   int dpi_ = 96;
   bool painted_ = false;
 };

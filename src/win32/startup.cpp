@@ -35,11 +35,11 @@ void RunMessageLoop(HWND window) {
   }
 }
 
-[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, bool oleReady) {
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, bool oleReady, int status) {
   ReleaseAppState(state, searchStillRunning);
   if (oleReady) ::OleUninitialize();
   std::fflush(nullptr);
-  std::_Exit(0);  // no static destructor runs under the detached workers (no quick_exit here)
+  std::_Exit(status);  // no static destructor runs under the detached workers (no quick_exit here)
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   ops.Open();
   window.Show();
   RunMessageLoop(window.Handle());
-  EndProcess(state, ops.IsSearching(), oleReady);
+  EndProcess(state, ops.IsSearching(), oleReady, ops.ExitStatus());
 }
 
 }  // namespace qoravel
