@@ -17,8 +17,8 @@
 #include "app/window_front_end.h"
 #include "music/download.h"
 #include "music/search.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 #include "ui/window_ops.h"
 
 namespace qoravel {

@@ -23,9 +23,9 @@
 #include "qt/main_window.h"
 #include "qt/song_list_view.h"
 #include "qt/startup.h"
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -6,10 +6,10 @@
 #include <future>
 #include <thread>
 
+#include "system/files.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {

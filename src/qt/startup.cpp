@@ -10,7 +10,7 @@
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
 #include "qt/translations.h"
-#include "ui/process_start.h"
+#include "system/process_start.h"
 
 namespace qoravel {
 namespace {

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "qt/main_window.h"
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

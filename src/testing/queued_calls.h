@@ -33,6 +33,16 @@ class QueuedCalls : public UiQueue {
     return ran;
   }
 
+  // Waits for the next call and runs it alone; false when none comes after a generous wait.
+  bool RunNextCall() {
+    for (int turn = 0; turn < 5000; ++turn) {
+      if (RunOne()) return true;
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::milliseconds(2), [this] { return !calls_.empty(); });
+    }
+    return RunOne();
+  }
+
   // Runs queued calls as they come until `done` holds; false when it still does not after a
   // generous number of waits, so that a broken test fails instead of hanging.
   bool RunUntil(const std::function<bool()>& done) {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "system/settings.h"
 #include "testing/queued_calls.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {
@@ -243,19 +243,22 @@ TEST_F(WindowCoreTest, WorkerCallsWaitForTheUiThreadAndClosingReleasesThem) {
   FillRows();
   std::atomic<int> stage = 0;
   Text cell;
+  Text second = "not released";
   std::thread worker([&] {
     cell = core_->GetCellText(2, 1);
     stage = 1;
-    EXPECT_EQ(core_->SelectedRow(), -1);  // released by Close with the empty result
+    second = core_->GetCellText(2, 1);  // released by Close with the empty result
     stage = 2;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(stage, 0) << "nothing reaches the window until the UI thread serves it";
-  ASSERT_TRUE(queue_->RunUntil([&] { return stage == 1; }));
+  ASSERT_TRUE(queue_->RunNextCall());
+  while (stage == 0) std::this_thread::yield();
   EXPECT_EQ(cell, "r2c1");
   core_->Closed();
   worker.join();
   EXPECT_EQ(stage, 2);
+  EXPECT_EQ(second, "");
   EXPECT_EQ(stops_, 1);
   EXPECT_EQ(core_->GetControlText(Control::编辑框_搜索), "") << "after Close: the empty result";
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/process_start.h"
+#include "system/process_start.h"
 #include "win32/event_bindings.h"
 #include "win32/main_window.h"
 #include "win32/win32_window_ops.h"

@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
-#include "ui/settings.h"
 #include "win32/download_status_bar.h"
 #include "win32/event_bindings.h"
 #include "win32/wide_text.h"

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "system/files.h"
+#include "system/own_file.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {

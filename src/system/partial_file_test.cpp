@@ -1,4 +1,4 @@
-#include "ui/partial_file.h"
+#include "system/partial_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "system/files.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 
 namespace qoravel {
 namespace {

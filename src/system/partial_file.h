@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/own_file.h"
 #include "textcore/text.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 

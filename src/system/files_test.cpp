@@ -1,12 +1,12 @@
-#include "ui/files.h"
-#include "ui/partial_file.h"
+#include "system/files.h"
+#include "system/partial_file.h"
 
 #include <gtest/gtest.h>
 
+#include "system/files_test_support.h"
 #include "testing/file_holder.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {

@@ -11,9 +11,9 @@
 #include <optional>
 #include <random>
 
+#include "system/files.h"
+#include "system/own_file.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {

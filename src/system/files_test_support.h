@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "system/files.h"
+#include "system/partial_file.h"
 #include "textcore/text.h"
-#include "ui/files.h"
-#include "ui/partial_file.h"
 
 namespace qoravel {
 
