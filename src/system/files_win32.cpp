@@ -151,17 +151,6 @@ Text ProgramFilePath() {
   return GbkPath(path);
 }
 
-bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
-  if (path.empty()) return false;
-  // No sharing: a file another program holds open is neither truncated nor written.
-  FileHandle file(OpenForWriting(WidePath(path), OPEN_ALWAYS, 0));
-  if (!file.valid()) return false;
-  bool ok = SetEndOfFile(file.get()) != 0 &&
-            WriteAll(file.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ok = file.Close() && ok;
-  return ok;
-}
-
 bool IsWritableFolder(const Text& folder) {
   if (folder.empty()) return false;
   // Access rules on Windows are lists, not bits: creating a file is the one sure answer. The

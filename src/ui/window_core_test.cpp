@@ -11,6 +11,7 @@
 #include "system/settings.h"
 #include "testing/queued_calls.h"
 #include "testing/temp_dir.h"
+#include "testing/test_window.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
 
@@ -55,7 +56,7 @@ class WindowCoreTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  MemoryWindow window_;
+  testing::TestWindow window_;
   QueuedCalls* queue_ = nullptr;
   std::unique_ptr<WindowCore> core_;
   AppState state_;
