@@ -195,6 +195,19 @@ int MainWindow::InsertRow() {
   return list_->rowCount() == count + 1 ? count : -1;
 }
 
+void MainWindow::AppendRows(const std::vector<RowCells>& rows) {
+  // One change of the row count and no repaint until every cell is in.
+  list_->setUpdatesEnabled(false);
+  const int first = list_->rowCount();
+  list_->setRowCount(first + static_cast<int>(rows.size()));
+  for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (!rows[index][column].empty()) SetCellText(first + index, column, rows[index][column]);
+    }
+  }
+  list_->setUpdatesEnabled(true);
+}
+
 void MainWindow::SetCellText(int row, int column, const Text& text) {
   if (row < 0 || row >= list_->rowCount() || column < 0 || column >= list_->columnCount()) return;
   if (QTableWidgetItem* item = list_->item(row, column)) {

@@ -40,6 +40,15 @@ class TestWindow : public MemoryWindow, public WindowPort {
   }
   void ClearRows() override { MemoryWindow::ClearRows(); }
   int InsertRow() override { return MemoryWindow::InsertRow(); }
+  void AppendRows(const std::vector<RowCells>& rows) override {
+    std::lock_guard lock(mutex_);
+    for (const RowCells& cells : rows) rows_.emplace_back(cells.begin(), cells.end());
+    ++appendedBatches_;
+  }
+  int AppendedBatches() {  // how many times rows were handed over together
+    std::lock_guard lock(mutex_);
+    return appendedBatches_;
+  }
   void SetCellText(int row, int column, const Text& text) override {
     MemoryWindow::SetCellText(row, column, text);
   }
@@ -150,6 +159,7 @@ class TestWindow : public MemoryWindow, public WindowPort {
   bool closed_ = false;
   DownloadBarView downloadBar_;
   Text service_;
+  int appendedBatches_ = 0;
 };
 
 }  // namespace qoravel::testing

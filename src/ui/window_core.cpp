@@ -54,21 +54,101 @@ void WindowCore::ShowDownloads() {
   port_.SetControlVisible(Control::透明标签3, noticeRequests_ > 0 || downloads_.RunningCount() > 0);
 }
 
+// A search fills thousands of rows of seven cells from its own thread: a round trip to the UI
+// thread for each made a long answer fill slowly. The changes are kept instead and handed over
+// together; the list's row count is known here, since only these calls change it, so InsertRow
+// answers at once. The hand-over is queued before any later call of the same thread, which
+// therefore finds the rows and cells set.
+void WindowCore::KeepRowChange(RowChange change) {
+  bool queue = false;
+  {
+    std::lock_guard lock(rowsMutex_);
+    queue = rowChanges_.empty();
+    rowChanges_.push_back(std::move(change));
+  }
+  if (queue) dispatcher_.Later([this] { ApplyRowChanges(); });
+}
+
+void WindowCore::ApplyRowChanges() {
+  std::vector<RowChange> changes;
+  {
+    std::lock_guard lock(rowsMutex_);
+    changes.swap(rowChanges_);
+  }
+  std::vector<RowCells> appended;
+  int firstAppended = 0;
+  auto appendKept = [&] {
+    if (!appended.empty()) port_.AppendRows(appended);
+    appended.clear();
+  };
+  for (RowChange& change : changes) {
+    switch (change.kind) {
+      case RowChange::kClear:
+        appendKept();
+        port_.ClearRows();
+        break;
+      case RowChange::kAppend:
+        if (appended.empty()) firstAppended = change.row;
+        appended.emplace_back();
+        break;
+      case RowChange::kCell: {
+        const int kept = change.row - firstAppended;
+        if (!appended.empty() && kept >= 0 && kept < static_cast<int>(appended.size()) &&
+            change.column >= 0 && change.column < kColumnCount) {
+          appended[kept][change.column] = std::move(change.text);
+        } else {
+          appendKept();
+          port_.SetCellText(change.row, change.column, change.text);
+        }
+        break;
+      }
+    }
+  }
+  appendKept();
+}
+
 void WindowCore::ClearRows() {
-  OnWindow([&] { port_.ClearRows(); });
+  if (!dispatcher_.IsOpen()) return;
+  if (dispatcher_.OnUiThread()) {
+    ApplyRowChanges();
+    port_.ClearRows();
+    std::lock_guard lock(rowsMutex_);
+    rowCount_ = 0;
+    return;
+  }
+  {
+    std::lock_guard lock(rowsMutex_);
+    rowCount_ = 0;
+  }
+  KeepRowChange({RowChange::kClear, 0, 0, {}});
 }
 
 int WindowCore::InsertRow() {
-  int row = -1;
-  OnWindow([&] { row = port_.InsertRow(); });
+  if (!dispatcher_.IsOpen()) return -1;
+  if (dispatcher_.OnUiThread()) {
+    ApplyRowChanges();
+    const int row = port_.InsertRow();
+    std::lock_guard lock(rowsMutex_);
+    if (row >= 0) rowCount_ = row + 1;
+    return row;
+  }
+  int row = 0;
+  {
+    std::lock_guard lock(rowsMutex_);
+    row = rowCount_++;
+  }
+  KeepRowChange({RowChange::kAppend, row, 0, {}});
   return row;
 }
 
 void WindowCore::SetCellText(int row, int column, const Text& text) {
-  // From another thread, queued without waiting: a search sets seven cells a row, and a round trip
-  // for each made a long answer fill slowly. Calls reach the UI thread in the order they were
-  // made, so the caller's next call (InsertRow, GetCellText) finds the cell set.
-  dispatcher_.Post([this, row, column, text] { port_.SetCellText(row, column, text); });
+  if (!dispatcher_.IsOpen()) return;
+  if (dispatcher_.OnUiThread()) {
+    ApplyRowChanges();
+    port_.SetCellText(row, column, text);
+    return;
+  }
+  KeepRowChange({RowChange::kCell, row, column, text});
 }
 
 Text WindowCore::GetCellText(int row, int column) {
@@ -104,6 +184,7 @@ void WindowCore::ShowPopupMenu(Menu /*menu*/, int x, int y) {
 }
 
 void WindowCore::ShowMenuAt(CursorPoint point) {
+  ApplyRowChanges();  // the qualities are read from the rows as they stand
   const int chosen = port_.PopUpMenu(point, EnabledItems());
   // The item's handler runs once the menu has closed and this event has been handled.
   if (chosen != 0) dispatcher_.Later([this, chosen] { MenuItemChosen(chosen); });

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ui/app_state.h"
 #include "ui/download_bar.h"
@@ -37,7 +39,9 @@ class WindowCore : public WindowOps {
   WindowCore& operator=(const WindowCore&) = delete;
 
   // The window operations. A call from another thread is carried out by the UI thread while the
-  // caller waits (SetCellText and ShowDownloadStatus are queued without waiting); a message box
+  // caller waits, except the list's rows and cells (ClearRows, InsertRow, SetCellText) and
+  // ShowDownloadStatus: those are kept and handed to the UI thread in batches, in their order,
+  // before any later call of the caller's is served; a message box
   // from another thread leaves the main window usable and waits until it is dismissed. After
   // Close every call returns at once with its empty result.
   Text GetControlText(Control control) override;
@@ -92,12 +96,28 @@ class WindowCore : public WindowOps {
   [[nodiscard]] int ExitStatus() const { return exitStatus_; }
 
  private:
-  // Runs `call` on the UI thread while the window is there.
-  bool OnWindow(const std::function<void()>& call) { return dispatcher_.Run(call); }
+  // Runs `call` on the UI thread while the window is there, once the rows kept so far are in.
+  bool OnWindow(const std::function<void()>& call) {
+    return dispatcher_.Run([&] {
+      ApplyRowChanges();
+      call();
+    });
+  }
   void ShowBox(const MessageBoxText& box);
   void ShowMenuAt(CursorPoint point);
   [[nodiscard]] MenuItemsEnabled EnabledItems();
   void EndSearch();
+  // Keeps a change of the list's rows for the UI thread; queues a call to hand them over when
+  // none is queued yet. Any thread.
+  struct RowChange {
+    enum Kind { kClear, kAppend, kCell } kind;
+    int row = 0;
+    int column = 0;
+    Text text;
+  };
+  void KeepRowChange(RowChange change);
+  // UI thread: hands the kept changes to the port, appended rows together.
+  void ApplyRowChanges();
   void ShowPendingStatus();
   // The status bar and 透明标签3, which shows while any download runs.
   void ShowDownloads();
@@ -112,6 +132,9 @@ class WindowCore : public WindowOps {
   bool searching_ = false;
   int exitStatus_ = 0;
   int noticeRequests_ = 0;  // shows minus hides of 透明标签3
+  std::mutex rowsMutex_;
+  std::vector<RowChange> rowChanges_;  // under rowsMutex_, waiting for the UI thread
+  int rowCount_ = 0;                   // under rowsMutex_: the rows once the changes are applied
   DownloadBar downloads_;
   PendingDownloadStatus pendingStatus_;
 };

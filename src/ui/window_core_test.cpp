@@ -264,6 +264,42 @@ TEST_F(WindowCoreTest, WorkerCallsWaitForTheUiThreadAndClosingReleasesThem) {
   EXPECT_EQ(core_->GetControlText(Control::编辑框_搜索), "") << "after Close: the empty result";
 }
 
+TEST_F(WindowCoreTest, RowsFromASearchReachTheListInBatchesAndInOrder) {
+  constexpr int kRows = 500;
+  std::atomic<bool> filled = false;
+  std::vector<int> indexes;
+  std::thread search([&] {
+    core_->ClearRows();
+    for (int row = 0; row < kRows; ++row) {
+      indexes.push_back(core_->InsertRow());
+      for (int column = 0; column < kColumnCount; ++column)
+        core_->SetCellText(row, column, std::to_string(row) + "/" + std::to_string(column));
+    }
+    // A later call of the same thread finds every row and cell set.
+    EXPECT_EQ(core_->GetCellText(kRows - 1, 6), std::to_string(kRows - 1) + "/6");
+    core_->SetCellText(3, 1, "changed");
+    filled = true;
+  });
+  ASSERT_TRUE(queue_->RunUntil([&] { return filled.load(); }));
+  search.join();
+  queue_->RunQueued();
+  ASSERT_EQ(window_.RowCount(), kRows);
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_EQ(indexes[row], row);
+    EXPECT_EQ(window_.GetCellText(row, 0), std::to_string(row) + "/0");
+  }
+  EXPECT_EQ(window_.GetCellText(3, 1), "changed");
+  EXPECT_LT(window_.AppendedBatches(), kRows) << "not a round trip per row";
+  // A second search starts from an empty list.
+  std::thread again([&] {
+    core_->ClearRows();
+    EXPECT_EQ(core_->InsertRow(), 0);
+  });
+  again.join();
+  EXPECT_EQ(core_->SelectedRow(), -1);  // from the UI thread: the kept changes go in first
+  EXPECT_EQ(window_.RowCount(), 1);
+}
+
 TEST_F(WindowCoreTest, ClosingAsksFirstOnlyWhileDownloadsRun) {
   EXPECT_TRUE(core_->MayClose());
   EXPECT_TRUE(window_.Questions().empty());

@@ -39,6 +39,9 @@ struct DownloadBarView {
   bool serviceShown = true;
 };
 
+// The seven cells of one row of the list.
+using RowCells = std::array<Text, kColumnCount>;
+
 // Which of the menu's items can be chosen, in the order of kMenuItems.
 using MenuItemsEnabled = std::array<bool, kMenuItemCount>;
 
@@ -57,6 +60,8 @@ class WindowPort {
 
   virtual void ClearRows() = 0;
   virtual int InsertRow() = 0;  // index of the new row, or -1
+  // Appends rows after the last one, with their cells: how a search's rows arrive, many at once.
+  virtual void AppendRows(const std::vector<RowCells>& rows) = 0;
   // Rows and columns outside the list are left alone or read as "".
   virtual void SetCellText(int row, int column, const Text& text) = 0;
   virtual Text GetCellText(int row, int column) = 0;

@@ -67,6 +67,7 @@ class MainWindow : public WindowPort {
   void FocusControl(Control control) override;
   void ClearRows() override;
   int InsertRow() override;
+  void AppendRows(const std::vector<RowCells>& rows) override;
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
