@@ -119,9 +119,10 @@ TEST_F(WindowInteractionTest, KeyboardAloneChoosesAQualityOfTheRowArrowedTo) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), List());
   QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(ops_->SelectedRow(), 0) << "the first Down selects the first row";
   QTest::keyClick(List(), Qt::Key_Down);
   const int row = ops_->SelectedRow();
-  ASSERT_GE(row, 0);
+  ASSERT_EQ(row, 1);
   WatchMenu(
       *ops_, [&] { QTest::keyClick(List(), Qt::Key_F10, Qt::ShiftModifier); },
       [](QMenu* menu) {
