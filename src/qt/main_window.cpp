@@ -252,8 +252,13 @@ void MainWindow::RunMessageBox(const MessageBoxText& text) {
   box->exec();
 }
 
-void MainWindow::OpenMessageBox(const MessageBoxText& text, std::function<void()> dismissed) {
+void MainWindow::OpenMessageBox(const MessageBoxText& text, int cascade,
+                                std::function<void()> dismissed) {
   QMessageBox* box = NewMessageBox(text);
+  box->setParent(this, box->windowFlags());
+  box->adjustSize();
+  const QPoint centre = geometry().center() - box->rect().center();
+  box->move(centre + QPoint(cascade, cascade) * kBoxCascadeStep);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(box, &QMessageBox::finished, [dismissed] { dismissed(); });

@@ -62,7 +62,9 @@ class MainWindow : public QWidget, public WindowPort {
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
   void SetSearching(bool searching) override;
   void RunMessageBox(const MessageBoxText& box) override;
-  void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
+  // Owned by the main window, so that it stays above it; placed below the boxes already open.
+  void OpenMessageBox(const MessageBoxText& box, int cascade,
+                      std::function<void()> dismissed) override;
   bool Ask(const Text& question) override;
   Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
   void CloseWindow() override;

@@ -83,14 +83,28 @@ class TestWindow : public MemoryWindow, public WindowPort {
   void RunMessageBox(const MessageBoxText& box) override {
     Record({box.text, box.icon, std::nullopt, box.details, true});
   }
-  void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override {
-    Record({box.text, box.icon, std::nullopt, box.details, false});
-    dismissed();
+  void OpenMessageBox(const MessageBoxText& box, int cascade,
+                      std::function<void()> dismissed) override {
+    Record({box.text, box.icon, std::nullopt, box.details, false, cascade});
+    std::unique_lock lock(mutex_);
+    if (!holdBoxes_) {
+      lock.unlock();
+      dismissed();
+      return;
+    }
+    heldBoxes_.push_back(std::move(dismissed));
   }
   bool Ask(const Text& question) override {
-    std::lock_guard lock(mutex_);
-    questions_.push_back(question);
-    return answer_;
+    std::function<void()> whileAsking;
+    bool answer = false;
+    {
+      std::lock_guard lock(mutex_);
+      questions_.push_back(question);
+      whileAsking = whileAsking_;
+      answer = answer_;
+    }
+    if (whileAsking) whileAsking();
+    return answer;
   }
   Text BrowseForFolder(const Text& prompt, const Text& /*startFolder*/) override {
     std::lock_guard lock(mutex_);
@@ -118,6 +132,24 @@ class TestWindow : public MemoryWindow, public WindowPort {
   void AnswerQuestions(bool yes) {
     std::lock_guard lock(mutex_);
     answer_ = yes;
+  }
+  void WhileAsking(std::function<void()> act) {  // runs while a question is open
+    std::lock_guard lock(mutex_);
+    whileAsking_ = std::move(act);
+  }
+  // Workers' boxes stay open until DismissBoxes rather than being dismissed at once.
+  void HoldBoxes() {
+    std::lock_guard lock(mutex_);
+    holdBoxes_ = true;
+  }
+  void DismissBoxes() {
+    std::vector<std::function<void()>> held;
+    {
+      std::lock_guard lock(mutex_);
+      held.swap(heldBoxes_);
+      holdBoxes_ = false;
+    }
+    for (const std::function<void()>& dismissed : held) dismissed();
   }
   void ChooseFolder(const Text& folder) {  // what the folder browser answers
     std::lock_guard lock(mutex_);
@@ -160,6 +192,9 @@ class TestWindow : public MemoryWindow, public WindowPort {
   DownloadBarView downloadBar_;
   Text service_;
   int appendedBatches_ = 0;
+  std::function<void()> whileAsking_;
+  bool holdBoxes_ = false;
+  std::vector<std::function<void()>> heldBoxes_;
 };
 
 }  // namespace qoravel::testing

@@ -21,6 +21,7 @@ struct ShownMessage {
   std::optional<DownloadOutcome> outcome{};  // what a download's outcome box showed beside it
   Text details{};                            // a box of the window core: the lines under the text
   bool modal = false;                        // a box of the window core: modal for the main window
+  int cascade = 0;  // a box of the window core: how many were open before it
 };
 
 struct ShownMenu {

@@ -176,7 +176,22 @@ void WindowCore::ShowBox(const MessageBoxText& box) {
     return;
   }
   // From a worker: a box of its own that leaves the main window usable; the worker waits.
-  dispatcher_.RunAndWait([&](UiDispatcher::Done done) { port_.OpenMessageBox(box, done); });
+  dispatcher_.RunAndWait([&](const UiDispatcher::Done& done) { OpenWorkerBox(box, done); });
+}
+
+void WindowCore::OpenWorkerBox(const MessageBoxText& box, const UiDispatcher::Done& done) {
+  auto open = [this, box, done] {
+    const int cascade = openBoxes_++;
+    port_.OpenMessageBox(box, cascade, [this, done] {
+      --openBoxes_;
+      done();
+    });
+  };
+  if (asking_) {
+    boxesAfterQuestion_.push_back(std::move(open));
+  } else {
+    open();
+  }
 }
 
 void WindowCore::ShowPopupMenu(Menu /*menu*/, int x, int y) {
@@ -289,8 +304,18 @@ void WindowCore::FirstPainted() {
 }
 
 bool WindowCore::MayClose() {
+  if (asking_) return false;  // a second close while the question is open waits for its answer
   if (downloads_.RunningCount() == 0) return true;
-  return port_.Ask(Utf8ToGbk(kCloseQuestion));
+  asking_ = true;
+  const bool close = port_.Ask(Utf8ToGbk(kCloseQuestion));
+  asking_ = false;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(boxesAfterQuestion_);
+  // Closing releases their workers; staying shows them now.
+  if (!close) {
+    for (const std::function<void()>& open : waiting) open();
+  }
+  return close;
 }
 
 void WindowCore::Closed() {

@@ -7,6 +7,7 @@
 // rest: UI thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -104,6 +105,9 @@ class WindowCore : public WindowOps {
     });
   }
   void ShowBox(const MessageBoxText& box);
+  // A worker's box, cascaded below those already open; while the close question is open it
+  // waits for the answer, so that it neither covers the question nor takes its focus.
+  void OpenWorkerBox(const MessageBoxText& box, const UiDispatcher::Done& done);
   void ShowMenuAt(CursorPoint point);
   [[nodiscard]] MenuItemsEnabled EnabledItems();
   void EndSearch();
@@ -130,6 +134,9 @@ class WindowCore : public WindowOps {
   WindowHandlers handlers_;
   std::thread search_;
   bool searching_ = false;
+  bool asking_ = false;                                    // the close question is open
+  std::vector<std::function<void()>> boxesAfterQuestion_;  // UI thread
+  std::atomic<int> openBoxes_ = 0;                         // workers' boxes on the screen
   int exitStatus_ = 0;
   int noticeRequests_ = 0;  // shows minus hides of 透明标签3
   std::mutex rowsMutex_;

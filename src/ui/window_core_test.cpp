@@ -300,6 +300,39 @@ TEST_F(WindowCoreTest, RowsFromASearchReachTheListInBatchesAndInOrder) {
   EXPECT_EQ(window_.RowCount(), 1);
 }
 
+TEST_F(WindowCoreTest, WorkersBoxesCascadeAndWaitWhileTheCloseQuestionIsOpen) {
+  window_.HoldBoxes();
+  std::atomic<int> returned = 0;
+  auto outcome = [&](const char* text) {
+    return std::thread([&, text] {
+      core_->ShowMessage(Utf8ToGbk(text), kIconInformation);
+      ++returned;
+    });
+  };
+  std::thread first = outcome("下载成功");
+  ASSERT_TRUE(queue_->RunUntil([&] { return window_.Messages().size() == 1; }));
+  std::thread second = outcome("下载失败");
+  ASSERT_TRUE(queue_->RunUntil([&] { return window_.Messages().size() == 2; }));
+  EXPECT_EQ(window_.Messages()[0].cascade, 0);
+  EXPECT_EQ(window_.Messages()[1].cascade, 1) << "below the first, not on it";
+
+  // A download ends while the close question is open: its box waits for the answer.
+  core_->ShowDownloadStatus({1, "a - b", 0, -1, false});
+  std::thread third;
+  window_.WhileAsking([&] {
+    third = outcome("下载成功");
+    EXPECT_TRUE(queue_->RunNextCall());  // serves the worker's call, without the box
+    EXPECT_EQ(window_.Messages().size(), 2u) << "nothing covers the question";
+  });
+  window_.AnswerQuestions(false);
+  EXPECT_FALSE(core_->MayClose());
+  ASSERT_EQ(window_.Messages().size(), 3u) << "shown once the question is answered";
+  EXPECT_EQ(window_.Messages()[2].cascade, 2);
+  window_.DismissBoxes();
+  for (std::thread* worker : {&first, &second, &third}) worker->join();
+  EXPECT_EQ(returned, 3);
+}
+
 TEST_F(WindowCoreTest, ClosingAsksFirstOnlyWhileDownloadsRun) {
   EXPECT_TRUE(core_->MayClose());
   EXPECT_TRUE(window_.Questions().empty());

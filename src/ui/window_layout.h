@@ -64,6 +64,10 @@ inline constexpr ControlPlace PlaceOf(Control control) {
   return {control, 0, 0, 0, 0};
 }
 
+// How far each message box open at once sits right of and below the one before it, in pixels at
+// 96 dots per inch.
+inline constexpr int kBoxCascadeStep = 24;
+
 // The save-folder box's tooltip: the box is read-only, the browser changes it.
 inline constexpr char kSaveFolderTip[] = "双击或按回车键更改保存目录";
 

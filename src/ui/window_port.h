@@ -78,9 +78,12 @@ class WindowPort {
 
   // A box modal for the main window; returns when it is dismissed.
   virtual void RunMessageBox(const MessageBoxText& box) = 0;
-  // A box that leaves the main window usable; returns at once, `dismissed` runs on the UI thread
-  // when the user has closed it.
-  virtual void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) = 0;
+  // A box that leaves the main window usable; returns at once, `dismissed` runs when the user has
+  // closed it (on any thread). `cascade`: how many such boxes are open already; the box is placed
+  // that many times kBoxCascadeStep right of and below the first one's place, so that none hides
+  // another.
+  virtual void OpenMessageBox(const MessageBoxText& box, int cascade,
+                              std::function<void()> dismissed) = 0;
   // A yes/no question, No the default; true for yes.
   virtual bool Ask(const Text& question) = 0;
   // The folder browser, opened at `startFolder`; the chosen folder's full path, or "".

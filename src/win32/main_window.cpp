@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <thread>
 
 #include "ui/notice_colour.h"
@@ -40,6 +41,33 @@ UINT BoxIcon(int icon) {
     default:
       return 0;
   }
+}
+
+// Where the box of this thread goes: a timer of the thread, which the box's own loop serves,
+// moves the box once it exists and keeps it above other windows. Each box has a thread of its
+// own.
+thread_local POINT boxCorner{};
+
+HWND ThreadBox() {
+  HWND box = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        if (std::wcscmp(name, L"#32770") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+void CALLBACK PlaceBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND box = ThreadBox();
+  if (box == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::SetWindowPos(box, HWND_TOPMOST, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The box's text with its details a blank line below.
@@ -324,11 +352,22 @@ void MainWindow::RunMessageBox(const MessageBoxText& box) {
   ::MessageBoxW(window_.get(), BoxText(box).c_str(), L"信息：", MB_OK | BoxIcon(box.icon));
 }
 
-void MainWindow::OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) {
+void MainWindow::OpenMessageBox(const MessageBoxText& box, int cascade,
+                                std::function<void()> dismissed) {
   // A message box is modal for its thread: on a thread of its own it leaves the main window
-  // usable. Task-modal without an owner: no window of another thread waits for it.
-  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), dismissed = std::move(dismissed)] {
+  // usable. Task-modal without an owner: no window of another thread waits for it. Topmost, so
+  // that a click on the main window does not hide it (an owner on another thread would be
+  // disabled by the box).
+  RECT frame{};
+  ::GetWindowRect(window_.get(), &frame);
+  const int step = ::MulDiv(kBoxCascadeStep, dpi_, 96);
+  const POINT corner{frame.left + step * (cascade + 1), frame.top + step * (cascade + 1)};
+  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner,
+               dismissed = std::move(dismissed)] {
+    boxCorner = corner;
+    const UINT_PTR placing = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PlaceBox);
     ::MessageBoxW(nullptr, text.c_str(), L"信息：", MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
+    ::KillTimer(nullptr, placing);
     dismissed();
   }).detach();
 }

@@ -76,8 +76,10 @@ class MainWindow : public WindowPort {
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
   void SetSearching(bool searching) override;
   void RunMessageBox(const MessageBoxText& box) override;
-  // The box runs on a thread of its own, modal for that thread only; `dismissed` runs there.
-  void OpenMessageBox(const MessageBoxText& box, std::function<void()> dismissed) override;
+  // The box runs on a thread of its own, modal for that thread only, above the main window and
+  // below the boxes already open; `dismissed` runs on that thread.
+  void OpenMessageBox(const MessageBoxText& box, int cascade,
+                      std::function<void()> dismissed) override;
   bool Ask(const Text& question) override;
   Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
   void CloseWindow() override;

@@ -1,7 +1,10 @@
 #include "win32/win32_window_ops.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "textcore/codepage.h"
 #include "win32/download_status_bar.h"
@@ -76,6 +79,50 @@ TEST_F(Win32WindowOpsTest, ClosingReleasesAWaitingWorkerAndLaterCallsReturnEmpty
   EXPECT_EQ(ops_->GetCellText(0, 0), "");
   EXPECT_EQ(ops_->InsertRow(), -1);
   EXPECT_EQ(ListView_GetItemCount(List()), 1);
+}
+
+// The visible message boxes of the program.
+std::vector<HWND> MessageBoxes() {
+  std::vector<HWND> boxes;
+  ::EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
+            process == ::GetCurrentProcessId())
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+TEST_F(Win32WindowOpsTest, WorkersBoxesCascadeAboveTheMainWindow) {
+  std::atomic<int> returned{0};
+  std::thread first([&] {
+    ops_->ShowMessage("下载成功"_gbk, kIconInformation);
+    ++returned;
+  });
+  ASSERT_TRUE(Pump([&] { return MessageBoxes().size() == 1; }));
+  std::thread second([&] {
+    ops_->ShowMessage("下载失败"_gbk, kIconInformation);
+    ++returned;
+  });
+  ASSERT_TRUE(Pump([&] { return MessageBoxes().size() == 2; }));
+  std::vector<HWND> boxes = MessageBoxes();
+  RECT places[2] = {};
+  for (int index = 0; index < 2; ++index) {
+    ::GetWindowRect(boxes[index], &places[index]);
+    EXPECT_NE(::GetWindowLongPtrW(boxes[index], GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  }
+  EXPECT_EQ(std::abs(places[0].left - places[1].left), kBoxCascadeStep) << "not on each other";
+  EXPECT_EQ(std::abs(places[0].top - places[1].top), kBoxCascadeStep);
+  for (HWND box : boxes) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Pump([&] { return returned == 2; }));
+  first.join();
+  second.join();
 }
 
 TEST_F(Win32WindowOpsTest, WorkerMessageLeavesTheMainWindowUsableUntilDismissed) {
