@@ -7,9 +7,9 @@
 
 #include "fuzz_input.h"
 #include "music/song_file.h"
+#include "system/files.h"
+#include "system/partial_file.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/partial_file.h"
 
 namespace {
 

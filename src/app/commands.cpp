@@ -15,11 +15,11 @@
 #include "music/download.h"
 #include "music/quality_choice.h"
 #include "music/search.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
 #include "ui/memory_window.h"
 #include "ui/save_folder.h"
-#include "ui/settings.h"
 #include "ui/window_layout.h"
 
 namespace qoravel {

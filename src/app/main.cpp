@@ -11,13 +11,14 @@
 #include "app/console.h"
 #include "app/help_columns.h"
 #include "app/program.h"
+#include "app/search_window.h"
 #include "app/service.h"
 #include "app/terminal.h"
 #include "app/window_front_end.h"
 #include "music/download.h"
 #include "music/search.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 #include "ui/window_ops.h"
 
 namespace qoravel {
@@ -30,15 +31,18 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   AppState state;
   WindowHandlers handlers;
   // The service is first needed by a search: the window is painted before it starts.
+  // A value that is no host stops the program, as on the command line, after a box saying why.
   handlers.windowShown = [&](WindowOps& window) {
     if (!service.Open(arguments)) {
       window.ShowMessage(Utf8ToGbk(service.problem()), kIconError);
-      return;
+      return false;
     }
     window.ShowServiceInfo(Utf8ToGbk(service.summary()), SettingsPath());
+    return true;
   };
   handlers.searchClicked = [&](WindowOps& window) {
-    SearchSongs(window, state, service.host(), nullptr, service.proxy());
+    SearchWindow searching(window, service.host());
+    SearchSongs(searching, state, service.host(), searching.StatusText(), service.proxy());
   };
   handlers.qualityChosen = [&](WindowOps& window, int column) {
     StartDownload(window, state, column);

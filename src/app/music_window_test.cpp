@@ -23,10 +23,10 @@
 #include "qt/main_window.h"
 #include "qt/song_list_view.h"
 #include "qt/startup.h"
+#include "system/settings.h"
 #include "testing/fetch_body.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/console.h"
 #include "music/demo_service.h"
 #include "music/proxy_setting.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -8,9 +8,9 @@
 #include "app/arguments.h"
 #include "app/window_front_end.h"
 #include "qt/window_library.h"
+#include "system/files.h"
+#include "system/process_start.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/process_start.h"
 
 namespace qoravel {
 namespace {

@@ -10,10 +10,11 @@
 #include <thread>
 
 #include "music/download.h"
+#include "system/files.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
+#include "testing/test_window.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
@@ -95,7 +96,7 @@ class DownloadResumeTest : public ::testing::Test {
   void TearDown() override { WaitForDownloads(); }
 
   // A row of the song with the server's address in the given quality column.
-  void AddRow(MemoryWindow& window, int column) {
+  void AddRow(testing::TestWindow& window, int column) {
     const int row = window.InsertRow();
     window.SetCellText(row, 0, "北岸的灯"_gbk);
     window.SetCellText(row, 1, "林沐川"_gbk);
@@ -103,7 +104,7 @@ class DownloadResumeTest : public ::testing::Test {
   }
   // Downloads the song's column in a fresh window and gives that window's messages.
   std::vector<ShownMessage> Download(int column = kFlac) {
-    MemoryWindow window;
+    testing::TestWindow window;
     AddRow(window, column);
     window.SelectRow(0);
     StartDownload(window, state_, column);
@@ -203,7 +204,7 @@ TEST_F(DownloadResumeTest, APartialFileBelongsToOneAddressAndOneName) {
   server_.Set(song, "\"v1\"", 100000);
   Download();
   server_.Set(song, "\"v1\"");
-  MemoryWindow window;
+  testing::TestWindow window;
   const int row = window.InsertRow();
   window.SetCellText(row, 0, "别的歌"_gbk);
   window.SetCellText(row, 1, "林沐川"_gbk);
@@ -222,7 +223,7 @@ TEST_F(DownloadResumeTest, StopDownloadsKeepsThePartialFileAndShowsNoOutcome) {
   // WinINet hands the body over in whole reads of 100 KB: of the bytes before the stall, the
   // first two reads' worth.
   const std::int64_t handedOver = QORAVEL_WINDOWS ? 2 * 102400 : 250000;
-  MemoryWindow window;
+  testing::TestWindow window;
   AddRow(window, kLq);
   window.SelectRow(0);
   std::atomic<std::int64_t> received{0};

@@ -8,10 +8,11 @@
 #include <future>
 #include <thread>
 
+#include "system/files.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
+#include "testing/test_window.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
@@ -29,11 +30,11 @@ constexpr int kFlac = 3, kSq = 4, kHq = 5, kLq = 6;
 
 // Holds each worker at its first window call until the test lets it go, so that the test can
 // change the selection and the state while a worker has started but not yet run.
-class GatedWindow : public MemoryWindow {
+class GatedWindow : public testing::TestWindow {
  public:
   void SetControlVisible(Control control, bool visible) override {
     if (visible) gate_.wait();
-    MemoryWindow::SetControlVisible(control, visible);
+    testing::TestWindow::SetControlVisible(control, visible);
   }
   void Open() { release_.set_value(); }
 
@@ -77,7 +78,7 @@ class DownloadTest : public ::testing::Test {
   }
 
   // Appends a row: song name, singer, duration and the four addresses.
-  void AddRow(MemoryWindow& window, const Text& song, const Text& singer,
+  void AddRow(testing::TestWindow& window, const Text& song, const Text& singer,
               const std::vector<std::string>& paths) {
     const int row = window.InsertRow();
     window.SetCellText(row, 0, song);
@@ -91,7 +92,7 @@ class DownloadTest : public ::testing::Test {
   std::string Saved(const std::string& name) const {
     return TempDir::ReadFile(folder_.path() / Utf8Path(name));
   }
-  std::vector<ShownMessage> Download(MemoryWindow& window, int row, int column) {
+  std::vector<ShownMessage> Download(testing::TestWindow& window, int row, int column) {
     window.SelectRow(row);
     StartDownload(window, state_, column);
     WaitForDownloads();
@@ -107,7 +108,7 @@ class DownloadTest : public ::testing::Test {
   }};
   TempDir folder_;
   AppState state_;
-  MemoryWindow window_;
+  testing::TestWindow window_;
 };
 
 MATCHER_P(IsMessage, text, "") { return arg.text == text && arg.icon == kIconInformation; }
@@ -162,7 +163,7 @@ TEST_F(DownloadTest, AFailedFetchReportsFailureWithItsReasonAndKeepsTheExistingF
       {"file:///etc/hostname", "地址无效"},
   };
   for (const auto& c : cases) {
-    MemoryWindow window;
+    testing::TestWindow window;
     const std::filesystem::path existing = folder_.WriteFile("A - S.mp3", "the good old song");
     const int row = window.InsertRow();
     window.SetCellText(row, 0, "S");
@@ -309,7 +310,7 @@ TEST_F(DownloadTest, SingersNamedLikeWindowsDevicesAreSaved) {
       {"LPT1.txt", "ＬPT1.txt - S.mp3"}, {"CONIN$.x", "ＣONIN$.x - S.mp3"},
   };
   for (const auto& c : cases) {
-    MemoryWindow window;
+    testing::TestWindow window;
     AddRow(window, "S", Utf8ToGbk(c.singer), {"", "", "", "/a.mp3"});
     EXPECT_THAT(Download(window, 0, kLq), ::testing::ElementsAre(IsMessage("下载成功"_gbk)))
         << c.singer;

@@ -1,7 +1,7 @@
 #include "music/proxy_setting.h"
 
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "system/files.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 
 namespace qoravel {
 

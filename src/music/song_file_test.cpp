@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "system/files.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
 
 namespace qoravel {
 namespace {

@@ -10,10 +10,10 @@
 #include "http/fetch_url.h"
 #include "music/resume_note.h"
 #include "music/song_file.h"
+#include "system/files.h"
+#include "system/partial_file.h"
 #include "textcore/byte_size.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/partial_file.h"
 
 namespace qoravel {
 

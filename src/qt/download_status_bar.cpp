@@ -4,36 +4,21 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <algorithm>
+
+#include "qt/qt_text.h"
+#include "ui/download_bar.h"
 
 namespace qoravel {
 namespace {
 
-// Two entries and the count fill the window's width; later downloads wait in the count until an
-// earlier one ends.
-constexpr int kVisibleEntries = 2;
 constexpr int kNameWidth = 120;  // pixels; a longer name is elided, its tooltip holds it whole
 constexpr int kBarWidth = 50;
-constexpr int kPercentSteps = 100;
 
 }  // namespace
 
-QString ByteCountText(std::int64_t bytes) {
-  constexpr double kKilo = 1024.0;
-  if (bytes < 1024) return QString("%1 B").arg(bytes);
-  if (bytes < 1024 * 1024) return QString("%1 KB").arg(bytes / kKilo, 0, 'f', 1);
-  return QString("%1 MB").arg(bytes / (kKilo * kKilo), 0, 'f', 1);
-}
-
-QString ProgressText(std::int64_t received, std::int64_t total) {
-  if (total <= 0) return ByteCountText(received);
-  const std::int64_t percent = received >= total ? 100 : received * 100 / total;
-  return QString("%1 / %2  %3%").arg(ByteCountText(received), ByteCountText(total)).arg(percent);
-}
-
-void DownloadStatusBar::ShowService(const QString& service, const QString& settingsPath) {
-  service_->setText(QString::fromUtf8("服务：") + service);
-  service_->setToolTip(QString::fromUtf8("设置文件：") + settingsPath);
+void DownloadStatusBar::ShowService(const QString& text, const QString& tip) {
+  service_->setText(text);
+  service_->setToolTip(tip);
 }
 
 DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -46,7 +31,7 @@ DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
   service_->setObjectName("服务");
   service_->setContentsMargins(0, 0, 6, 0);
   addPermanentWidget(service_);
-  UpdateCount();
+  Show(DownloadBar().View());
 }
 
 void DownloadStatusBar::paintEvent(QPaintEvent* event) {
@@ -58,25 +43,28 @@ void DownloadStatusBar::paintEvent(QPaintEvent* event) {
   painter.drawLine(0, 0, width() - 1, 0);
 }
 
-void DownloadStatusBar::ShowProgress(int id, const QString& songName, std::int64_t received,
-                                     std::int64_t total, bool done) {
-  auto found = entries_.find(id);
-  if (done) {
-    if (found == entries_.end()) return;
-    delete found->second.box;
-    entries_.erase(found);
-    UpdateCount();
-    return;
+void DownloadStatusBar::Show(const DownloadBarView& view) {
+  std::map<int, Entry> shown;
+  for (const DownloadBarEntry& download : view.shown) {
+    auto found = entries_.find(download.id);
+    Entry entry = found != entries_.end() ? found->second
+                                          : AddEntry(download.id, ToQString(download.songName));
+    if (found != entries_.end()) entries_.erase(found);
+    if (download.percent >= 0) {
+      entry.bar->setRange(0, 100);
+      entry.bar->setValue(download.percent);
+    } else {
+      entry.bar->setRange(0, 0);  // busy: the length is not known
+    }
+    entry.box->findChild<QLabel*>("进度")->setText(ToQString(download.progress));
+    shown[download.id] = entry;
   }
-  Entry entry = found != entries_.end() ? found->second : AddEntry(id, songName);
-  if (total > 0) {
-    entry.bar->setRange(0, kPercentSteps);
-    entry.bar->setValue(static_cast<int>(std::min(received, total) * kPercentSteps / total));
-  } else {
-    entry.bar->setRange(0, 0);  // busy: the length is not known
-  }
-  entry.box->findChild<QLabel*>("进度")->setText(ProgressText(received, total));
-  if (found == entries_.end()) UpdateCount();
+  for (auto& [id, gone] : entries_) delete gone.box;
+  entries_.swap(shown);
+  running_ = view.running;
+  count_->setText(ToQString(view.count));
+  // The running downloads need the room; the service shows again once they have ended.
+  service_->setVisible(view.serviceShown);
 }
 
 DownloadStatusBar::Entry DownloadStatusBar::AddEntry(int id, const QString& songName) {
@@ -99,17 +87,7 @@ DownloadStatusBar::Entry DownloadStatusBar::AddEntry(int id, const QString& song
   layout->addWidget(entry.bar);
   layout->addWidget(progress);
   addWidget(entry.box);
-  entries_[id] = entry;
   return entry;
-}
-
-void DownloadStatusBar::UpdateCount() {
-  int shown = 0;
-  for (auto& [id, entry] : entries_) entry.box->setVisible(shown++ < kVisibleEntries);
-  count_->setText(QString::fromUtf8("正在下载：%1").arg(entries_.size()));
-  // The running downloads need the room; the service shows again once they have ended.
-  service_->setVisible(entries_.empty());
-  emit runningCountChanged(RunningCount());
 }
 
 }  // namespace qoravel

@@ -1,6 +1,8 @@
 #include "qt/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +17,11 @@
 #include <limits>
 #include <utility>
 
+#include "qt/folder_browser.h"
+#include "qt/message_box.h"
+#include "qt/qt_text.h"
 #include "qt/song_list_view.h"
+#include "ui/notice_colour.h"
 #include "ui/window_layout.h"
 
 namespace qoravel {
@@ -25,12 +31,9 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                         Qt::WindowCloseButtonHint;
 
-// The first caption of a control, or "" for those that start empty.
-const char* Caption(Control control) {
-  for (const ControlCaption& caption : kControlCaptions) {
-    if (caption.control == control) return caption.text;
-  }
-  return "";
+QRect Geometry(Control control) {
+  const ControlPlace place = PlaceOf(control);
+  return {place.left, place.top, place.width, place.height};
 }
 
 // Object names are the control names, so that tests and tools can find each control.
@@ -40,6 +43,14 @@ constexpr std::pair<Control, const char*> kControlNames[] = {
     {Control::编辑框_搜索, "编辑框_搜索"}, {Control::按钮_搜索, "按钮_搜索"},
     {Control::透明标签3, "透明标签3"},
 };
+
+// A double click on the save-folder box, or Return, Enter or Space while it has the focus.
+bool ActivatesFolderBox(const QEvent& event) {
+  if (event.type() == QEvent::MouseButtonDblClick) return true;
+  if (event.type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent&>(event).key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
 
 }  // namespace
 
@@ -57,28 +68,29 @@ void MainWindow::SetUpFrame() {
   background.setColor(QPalette::Window, background.color(QPalette::Button));
   setPalette(background);
   setAutoFillBackground(true);
-  setFixedSize(kWindowWidth, kWindowHeight);
+  setFixedSize(kWindowWidth, kOuterHeight);
 }
 
 void MainWindow::CreateControls() {
   list_ = new SongListView(this);
-  list_->setGeometry(5, 5, 707, 227);
+  list_->setGeometry(Geometry(Control::超级列表框1));
   controls_[Control::超级列表框1] = list_;
   connect(list_, &SongListView::rightClicked, this, &MainWindow::listRightClicked);
   connect(list_, &SongListView::menuKeyPressed, this, &MainWindow::listMenuKeyPressed);
   connect(list_, &SongListView::rowDoubleClicked, this, &MainWindow::rowDoubleClicked);
 
-  AddLabel(Control::透明标签2, {16, 238, 80, 24}, Qt::black);
+  AddLabel(Control::透明标签2);
   // The folder is chosen through the browser only: the box can be read and copied, and a double
   // click on it opens the browser.
-  QLineEdit* folderBox = AddEditBox(Control::编辑框_保存, {104, 238, 192, 24});
+  QLineEdit* folderBox = AddEditBox(Control::编辑框_保存);
   folderBox->setReadOnly(true);
+  folderBox->setToolTip(QString::fromUtf8(kSaveFolderTip));
   folderBox->installEventFilter(this);
-  AddLabel(Control::透明标签1, {340, 238, 90, 24}, Qt::black);
-  QLineEdit* keywordBox = AddEditBox(Control::编辑框_搜索, {427, 238, 168, 24});
+  AddLabel(Control::透明标签1);
+  QLineEdit* keywordBox = AddEditBox(Control::编辑框_搜索);
 
-  searchButton_ = new QPushButton(QString::fromUtf8(Caption(Control::按钮_搜索)), this);
-  searchButton_->setGeometry(608, 236, 104, 26);
+  searchButton_ = new QPushButton(QString::fromUtf8(CaptionOf(Control::按钮_搜索)), this);
+  searchButton_->setGeometry(Geometry(Control::按钮_搜索));
   searchButton_->setAutoDefault(false);
   searchButton_->setDefault(false);
   controls_[Control::按钮_搜索] = searchButton_;
@@ -88,31 +100,35 @@ void MainWindow::CreateControls() {
   connect(keywordBox, &QLineEdit::returnPressed, searchButton_, &QPushButton::click);
   searchButton_->installEventFilter(this);
 
-  QLabel* notice = AddLabel(Control::透明标签3, {259, 257, 128, 32}, QColor(255, 0, 0));
+  // The notice's red, readable over the window in a light or a dark theme.
+  const QColor background = palette().color(QPalette::Window);
+  const Rgb red = NoticeColour({background.red(), background.green(), background.blue()});
+  QLabel* notice = AddLabel(Control::透明标签3);
+  QPalette noticeColour = notice->palette();
+  noticeColour.setColor(QPalette::WindowText, QColor(red.red, red.green, red.blue));
+  notice->setPalette(noticeColour);
   notice->hide();
 
   for (auto [control, name] : kControlNames) controls_.at(control)->setObjectName(name);
 }
 
-QLabel* MainWindow::AddLabel(Control control, QRect geometry, QColor color) {
-  auto* label = new QLabel(QString::fromUtf8(Caption(control)), this);
-  label->setGeometry(geometry);
+QLabel* MainWindow::AddLabel(Control control) {
+  auto* label = new QLabel(QString::fromUtf8(CaptionOf(control)), this);
+  label->setGeometry(Geometry(control));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(false);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setAutoFillBackground(false);  // the window shows through
   // Clicks on a label reach what lies beneath it (透明标签3 overlaps the edit boxes' edges).
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QPalette textColor = label->palette();
-  textColor.setColor(QPalette::WindowText, color);
-  label->setPalette(textColor);
+  // The palette's own text colour: black in a light theme, light in a dark one.
   controls_[control] = label;
   return label;
 }
 
-QLineEdit* MainWindow::AddEditBox(Control control, QRect geometry) {
-  auto* box = new QLineEdit(QString::fromUtf8(Caption(control)), this);
-  box->setGeometry(geometry);
+QLineEdit* MainWindow::AddEditBox(Control control) {
+  auto* box = new QLineEdit(QString::fromUtf8(CaptionOf(control)), this);
+  box->setGeometry(Geometry(control));
   box->setAlignment(Qt::AlignCenter);
   box->setMaxLength(std::numeric_limits<int>::max());
   QPalette colors = box->palette();
@@ -126,15 +142,7 @@ QLineEdit* MainWindow::AddEditBox(Control control, QRect geometry) {
 void MainWindow::CreateMenu() {
   menu_ = new QMenu(QString::fromUtf8("菜单"), this);
   menu_->setObjectName("菜单");
-  int position = 0;
-  for (const char* text : kMenuItems) {
-    QAction* item = menu_->addAction(QString::fromUtf8(text));
-    ++position;
-    // Queued: the item's handler runs once ShowPopupMenu has returned.
-    connect(
-        item, &QAction::triggered, this, [this, position] { emit menuItemChosen(position); },
-        Qt::QueuedConnection);
-  }
+  for (const char* text : kMenuItems) menu_->addAction(QString::fromUtf8(text));
 }
 
 QWidget* MainWindow::ControlWidget(Control control) const { return controls_.at(control); }
@@ -147,39 +155,139 @@ QString MainWindow::ControlText(Control control) const {
   return {};
 }
 
-void MainWindow::SetControlText(Control control, const QString& text) {
+Text MainWindow::GetControlText(Control control) { return FromQString(ControlText(control)); }
+
+void MainWindow::SetControlText(Control control, const Text& text) {
   QWidget* widget = ControlWidget(control);
   if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-    box->setText(text);
+    box->setText(ToQString(text));
     box->setCursorPosition(0);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(text);
+    label->setText(ToQString(text));
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(text);
+    button->setText(ToQString(text));
   }
+}
+
+void MainWindow::SetControlVisible(Control control, bool visible) {
+  ControlWidget(control)->setVisible(visible);
+}
+
+std::optional<Control> MainWindow::FocusedControl() {
+  QWidget* focus = QApplication::focusWidget();
+  for (const auto& [control, widget] : controls_) {
+    if (widget == focus) return control;
+  }
+  return std::nullopt;
+}
+
+void MainWindow::FocusControl(Control control) {
+  QWidget* widget = ControlWidget(control);
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* box = qobject_cast<QLineEdit*>(widget)) box->selectAll();
+}
+
+void MainWindow::ClearRows() { list_->setRowCount(0); }
+
+int MainWindow::InsertRow() {
+  const int count = list_->rowCount();
+  list_->insertRow(count);
+  return list_->rowCount() == count + 1 ? count : -1;
+}
+
+void MainWindow::AppendRows(const std::vector<RowCells>& rows) {
+  // One change of the row count and no repaint until every cell is in.
+  list_->setUpdatesEnabled(false);
+  const int first = list_->rowCount();
+  list_->setRowCount(first + static_cast<int>(rows.size()));
+  for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (!rows[index][column].empty()) SetCellText(first + index, column, rows[index][column]);
+    }
+  }
+  list_->setUpdatesEnabled(true);
+}
+
+void MainWindow::SetCellText(int row, int column, const Text& text) {
+  if (row < 0 || row >= list_->rowCount() || column < 0 || column >= list_->columnCount()) return;
+  if (QTableWidgetItem* item = list_->item(row, column)) {
+    item->setText(ToQString(text));
+    return;
+  }
+  auto* item = new QTableWidgetItem(ToQString(text));
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  list_->setItem(row, column, item);
+}
+
+Text MainWindow::GetCellText(int row, int column) {
+  if (row < 0 || row >= list_->rowCount() || column < 0 || column >= list_->columnCount())
+    return {};
+  const QTableWidgetItem* item = list_->item(row, column);
+  return item != nullptr ? FromQString(item->text()) : Text();
+}
+
+int MainWindow::SelectedRow() { return list_->SelectedRow(); }
+
+CursorPoint MainWindow::CursorPosition() {
+  const QPoint position = QCursor::pos();
+  return {position.x(), position.y()};
+}
+
+CursorPoint MainWindow::MenuPointForSelectedRow() {
+  const QPoint point = list_->MenuPointForSelectedRow();
+  return {point.x(), point.y()};
+}
+
+int MainWindow::PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) {
+  const QList<QAction*> items = menu_->actions();
+  for (int index = 0; index < kMenuItemCount; ++index) items.at(index)->setEnabled(enabled[index]);
+  QAction* chosen = menu_->exec(QPoint(at.x, at.y));
+  return chosen == nullptr ? 0 : static_cast<int>(items.indexOf(chosen)) + 1;
+}
+
+void MainWindow::RunMessageBox(const MessageBoxText& text) {
+  // Owned by the main window, so that it stays above it.
+  std::unique_ptr<QMessageBox> box(NewMessageBox(text));
+  box->setParent(this, box->windowFlags());
+  box->exec();
+}
+
+void MainWindow::OpenMessageBox(const MessageBoxText& text, int cascade,
+                                std::function<void()> dismissed) {
+  QMessageBox* box = NewMessageBox(text);
+  box->setParent(this, box->windowFlags());
+  box->adjustSize();
+  const QPoint centre = geometry().center() - box->rect().center();
+  box->move(centre + QPoint(cascade, cascade) * kBoxCascadeStep);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, [dismissed] { dismissed(); });
+  box->show();
+}
+
+bool MainWindow::Ask(const Text& text) {
+  QMessageBox question(QMessageBox::Question, QString::fromUtf8("信息："), ToQString(text),
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+Text MainWindow::BrowseForFolder(const Text& prompt, const Text& startFolder) {
+  return qoravel::BrowseForFolder(prompt, startFolder);
+}
+
+void MainWindow::CloseWindow() { close(); }
+
+void MainWindow::ShowDownloadBar(const DownloadBarView& view) { downloads_->Show(view); }
+
+void MainWindow::ShowService(const Text& text, const Text& tip) {
+  downloads_->ShowService(ToQString(text), ToQString(tip));
 }
 
 void MainWindow::CreateStatusBar() {
   downloads_ = new DownloadStatusBar(this);
   downloads_->setObjectName("下载状态栏");
   downloads_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
-  connect(downloads_, &DownloadStatusBar::runningCountChanged, this,
-          &MainWindow::UpdateDownloadNotice);
-}
-
-void MainWindow::ShowPopupMenu(QPoint screenPoint) {
-  EnableQualityItems();
-  menu_->exec(screenPoint);
-}
-
-void MainWindow::EnableQualityItems() {
-  const int row = list_->SelectedRow();
-  const QList<QAction*> items = menu_->actions();
-  for (int position = 1; position < kChangeFolderItem; ++position) {
-    const QTableWidgetItem* cell =
-        row < 0 ? nullptr : list_->item(row, QualityColumnOfItem(position));
-    items.at(position - 1)->setEnabled(cell != nullptr && !cell->text().isEmpty());
-  }
 }
 
 void MainWindow::SetSearching(bool searching) {
@@ -193,31 +301,13 @@ void MainWindow::SetSearching(bool searching) {
 
 bool MainWindow::IsSearching() const { return !searchButton_->isEnabled(); }
 
-void MainWindow::RequestDownloadNotice(bool visible) {
-  noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
-  UpdateDownloadNotice();
-}
-
-void MainWindow::UpdateDownloadNotice() {
-  ControlWidget(Control::透明标签3)
-      ->setVisible(noticeRequests_ > 0 || downloads_->RunningCount() > 0);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (downloads_->RunningCount() > 0 && !ConfirmCloseDuringDownloads()) {
+  if (mayClose && !mayClose()) {
     event->ignore();
     return;
   }
   emit closed();
   QWidget::closeEvent(event);
-}
-
-bool MainWindow::ConfirmCloseDuringDownloads() {
-  QMessageBox question(QMessageBox::Question, QString::fromUtf8("信息："),
-                       QString::fromUtf8("下载尚未完成，确定退出吗？"),
-                       QMessageBox::Yes | QMessageBox::No, this);
-  question.setDefaultButton(QMessageBox::No);
-  return question.exec() == QMessageBox::Yes;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -228,9 +318,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == ControlWidget(Control::编辑框_保存) &&
-      event->type() == QEvent::MouseButtonDblClick) {
-    emit saveFolderDoubleClicked();
+  if (watched == ControlWidget(Control::编辑框_保存) && ActivatesFolderBox(*event)) {
+    emit saveFolderActivated();
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -259,7 +348,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::FitToFrame() {
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   const QSize client(kWindowWidth - frame.left() - frame.right(),
-                     kWindowHeight - frame.top() - frame.bottom());
+                     kOuterHeight - frame.top() - frame.bottom());
   if (client == size() && client == minimumSize() && client == maximumSize()) return;
   setFixedSize(client);
   CenterOnScreen();
@@ -269,8 +358,7 @@ void MainWindow::CenterOnScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
-  move(area.x() + (area.width() - kWindowWidth) / 2,
-       area.y() + (area.height() - kWindowHeight) / 2);
+  move(area.x() + (area.width() - kWindowWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2);
 }
 
 }  // namespace qoravel

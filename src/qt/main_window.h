@@ -1,17 +1,19 @@
 // MainWindow: the program's one window, 727 × 311 pixels with its frame plus the download status
 // bar beneath the controls, centred on the screen, fixed in size; its controls at their client
-// positions and the hidden popup menu 菜单. It only reports what the user does; the handlers are
-// bound elsewhere. UI thread only.
+// positions and the hidden popup menu 菜单. It is the Qt port of the window core
+// (ui/window_port.h): it shows what the core asks and reports what the user does; what happens
+// then is the core's. UI thread only.
 #pragma once
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "qt/download_status_bar.h"
 
 #ifndef Q_MOC_RUN  // moc cannot read the Chinese control names
-#include "ui/window_ops.h"
+#include "ui/window_port.h"
 #endif
 
 class QLabel;
@@ -24,10 +26,10 @@ namespace qoravel {
 class DownloadStatusBar;
 class SongListView;
 
-inline constexpr int kWindowWidth = 727;  // outer size, frame and caption included
-inline constexpr int kWindowHeight = 311 + kStatusBarHeight;
+// The outer size, frame and caption included, with the status bar.
+inline constexpr int kOuterHeight = kWindowHeight + kStatusBarHeight;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public WindowPort {
   Q_OBJECT
 
  public:
@@ -39,25 +41,43 @@ class MainWindow : public QWidget {
   [[nodiscard]] DownloadStatusBar* Downloads() const { return downloads_; }
   // Edit boxes, labels and the button have a text; the list has none.
   [[nodiscard]] QString ControlText(Control control) const;
-  void SetControlText(Control control, const QString& text);
-  // Shows 菜单 with its top-left corner at a point on the screen; returns when it closes. The
-  // quality items are enabled only where the selected row has an address for them.
-  void ShowPopupMenu(QPoint screenPoint);
-  // While a search runs: 搜索 disabled (searches do not nest) and a busy cursor over the list.
-  void SetSearching(bool searching);
-  [[nodiscard]] bool IsSearching() const;
-  // 透明标签3 as the window operations ask for it: shown while its shows outnumber its hides, and
-  // also while any download runs, so that the first download to end does not hide it.
-  void RequestDownloadNotice(bool visible);
+  [[nodiscard]] bool IsSearching() const;  // 搜索 is disabled
+  // Asked when the user closes the window: false keeps it open.
+  std::function<bool()> mayClose;
+
+  // The port (ui/window_port.h).
+  Text GetControlText(Control control) override;
+  void SetControlText(Control control, const Text& text) override;
+  void SetControlVisible(Control control, bool visible) override;
+  std::optional<Control> FocusedControl() override;
+  void FocusControl(Control control) override;
+  void ClearRows() override;
+  int InsertRow() override;
+  void AppendRows(const std::vector<RowCells>& rows) override;
+  void SetCellText(int row, int column, const Text& text) override;
+  Text GetCellText(int row, int column) override;
+  int SelectedRow() override;
+  CursorPoint CursorPosition() override;
+  CursorPoint MenuPointForSelectedRow() override;
+  int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
+  void SetSearching(bool searching) override;
+  void RunMessageBox(const MessageBoxText& box) override;
+  // Owned by the main window, so that it stays above it; placed below the boxes already open.
+  void OpenMessageBox(const MessageBoxText& box, int cascade,
+                      std::function<void()> dismissed) override;
+  bool Ask(const Text& question) override;
+  Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void CloseWindow() override;
+  void ShowDownloadBar(const DownloadBarView& view) override;
+  void ShowService(const Text& text, const Text& tip) override;
 
  signals:
   void searchClicked();  // 搜索 clicked, or Enter in the keyword box or on 搜索
   void listRightClicked();
-  void listMenuKeyPressed();  // the Menu key or Shift+F10 on the list
-  void rowDoubleClicked();    // the row is selected by then
-  void saveFolderDoubleClicked();
-  void firstPainted();                // once, after the window's first frame
-  void menuItemChosen(int position);  // 1-5, delivered after the menu has closed
+  void listMenuKeyPressed();   // the Menu key or Shift+F10 on the list
+  void rowDoubleClicked();     // the row is selected by then
+  void saveFolderActivated();  // a double click, or Return or Space, on the save-folder box
+  void firstPainted();         // once, after the window's first frame
   void closed();
 
  protected:
@@ -72,12 +92,8 @@ class MainWindow : public QWidget {
   void CreateControls();
   void CreateMenu();
   void CreateStatusBar();
-  void EnableQualityItems();
-  void UpdateDownloadNotice();
-  // Asked when the window is closed while downloads run: true to close anyway.
-  bool ConfirmCloseDuringDownloads();
-  QLabel* AddLabel(Control control, QRect geometry, QColor color);
-  QLineEdit* AddEditBox(Control control, QRect geometry);
+  QLabel* AddLabel(Control control);
+  QLineEdit* AddEditBox(Control control);
   // Keeps the outer size at 727 × 311 once the window manager has added its frame.
   void FitToFrame();
   void CenterOnScreen();
@@ -87,7 +103,6 @@ class MainWindow : public QWidget {
   QMenu* menu_ = nullptr;
   DownloadStatusBar* downloads_ = nullptr;
   std::map<Control, QWidget*> controls_;
-  int noticeRequests_ = 0;  // shows minus hides of 透明标签3
   bool painted_ = false;
 };
 

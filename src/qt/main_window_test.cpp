@@ -1,4 +1,5 @@
 #include "qt/main_window.h"
+#include "ui/notice_colour.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -121,14 +122,42 @@ TEST_F(MainWindowTest, EveryControlHasItsPlaceTextAndVisibility) {
   }
 }
 
+// In a light theme and a dark one: the labels in the palette's text colour, the notice in a red
+// with a contrast of at least 4.5:1 over the window.
+TEST_F(MainWindowTest, LabelsFollowThePaletteAndTheNoticeStaysReadable) {
+  const QPalette original = QApplication::palette();
+  QPalette dark = original;
+  dark.setColor(QPalette::Window, QColor(0x42, 0x42, 0x45));
+  dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+  dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+  for (const QPalette& palette : {original, dark}) {
+    QApplication::setPalette(palette);
+    MainWindow window;
+    const QColor background = window.palette().color(QPalette::Window);
+    auto* label = qobject_cast<QLabel*>(window.ControlWidget(Control::透明标签1));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), palette.color(QPalette::WindowText));
+    const QColor notice = qobject_cast<QLabel*>(window.ControlWidget(Control::透明标签3))
+                              ->palette()
+                              .color(QPalette::WindowText);
+    EXPECT_GE(ContrastRatio({notice.red(), notice.green(), notice.blue()},
+                            {background.red(), background.green(), background.blue()}),
+              4.5)
+        << background.name().toStdString() << " " << notice.name().toStdString();
+    EXPECT_GT(notice.red(), notice.green());
+  }
+  QApplication::setPalette(original);
+}
+
 TEST_F(MainWindowTest, LabelsAreTransparentAndEditBoxesCentredAndUnlimited) {
   for (Control control : {Control::透明标签1, Control::透明标签2, Control::透明标签3}) {
     auto* label = qobject_cast<QLabel*>(window_->ControlWidget(control));
     EXPECT_FALSE(label->autoFillBackground());
     EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_FALSE(label->wordWrap());
-    EXPECT_EQ(label->palette().color(QPalette::WindowText),
-              control == Control::透明标签3 ? QColor(255, 0, 0) : QColor(Qt::black));
+    if (control != Control::透明标签3) {
+      EXPECT_EQ(label->palette().color(QPalette::WindowText),
+                window_->palette().color(QPalette::WindowText));
+    }
   }
   for (Control control : {Control::编辑框_保存, Control::编辑框_搜索}) {
     auto* box = qobject_cast<QLineEdit*>(window_->ControlWidget(control));
@@ -259,16 +288,6 @@ TEST_F(MainWindowTest, SearchButtonReachesItsHandlerOffTheUiThread) {
   ASSERT_TRUE(WaitFor([&] { return searches_ == 1 && !window_->IsSearching(); }));
   EXPECT_EQ(searchedWith_, ops_.get());
   EXPECT_FALSE(searchedOnUiThread_);
-}
-
-TEST_F(MainWindowTest, ProcessPendingMessagesRunsAQueuedClick) {
-  Show();
-  QMetaObject::invokeMethod(window_->ControlWidget(Control::按钮_搜索), "click",
-                            Qt::QueuedConnection);
-  EXPECT_FALSE(window_->IsSearching());
-  ops_->ProcessPendingMessages();
-  EXPECT_TRUE(window_->IsSearching()) << "the click has started the search";
-  EXPECT_TRUE(WaitFor([&] { return searches_ == 1; }));
 }
 
 class ChangeFolderTest : public MainWindowTest {

@@ -28,28 +28,15 @@ void KeepMinimumWidth(QMessageBox& box) {
                   layout->rowCount(), 0, 1, layout->columnCount());
 }
 
-// The spacer goes in last: setting the informative text lays the box out afresh.
-QMessageBox* NewBox(const Text& text, int icon, const QString& details) {
-  auto* box =
-      new QMessageBox(BoxIcon(icon), QString::fromUtf8("信息："), ToQString(text), QMessageBox::Ok);
-  if (!details.isEmpty()) box->setInformativeText(details);
-  KeepMinimumWidth(*box);
-  return box;
-}
-
 }  // namespace
 
-QMessageBox* NewMessageBox(const Text& text, int icon) { return NewBox(text, icon, {}); }
-
-QMessageBox* NewOutcomeBox(const Text& text, int icon, const DownloadOutcome& outcome) {
-  QStringList lines;
-  if (!outcome.songName.empty()) lines << ToQString(outcome.songName);
-  if (!outcome.savedPath.empty()) {
-    lines << QString::fromUtf8("已保存：") + ToQString(outcome.savedPath);
-  } else if (!outcome.reason.empty()) {
-    lines << QString::fromUtf8("原因：") + ToQString(outcome.reason);
-  }
-  return NewBox(text, icon, lines.join('\n'));
+// The spacer goes in last: setting the informative text lays the box out afresh.
+QMessageBox* NewMessageBox(const MessageBoxText& text) {
+  auto* box = new QMessageBox(BoxIcon(text.icon), QString::fromUtf8("信息："), ToQString(text.text),
+                              QMessageBox::Ok);
+  if (!text.details.empty()) box->setInformativeText(ToQString(text.details));
+  KeepMinimumWidth(*box);
+  return box;
 }
 
 }  // namespace qoravel

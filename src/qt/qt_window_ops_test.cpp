@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "qt/song_list_view.h"
@@ -38,7 +39,7 @@ TEST_F(QtWindowOpsTest, WorkerMessageLeavesTheMainWindowUsableUntilDismissed) {
   EXPECT_EQ(box->text(), QString::fromUtf8("下载成功"));
   EXPECT_EQ(box->icon(), QMessageBox::Information);
   EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-  EXPECT_EQ(box->parentWidget(), nullptr);
+  EXPECT_EQ(box->parentWidget(), window_.get()) << "it stays above the main window";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   ClickSearch();
@@ -69,6 +70,12 @@ TEST_F(QtWindowOpsTest, SeveralWorkersWaitEachForItsOwnBox) {
   }
   ASSERT_NE(errorBox, nullptr);
   EXPECT_EQ(errorBox->text(), QString::fromUtf8("下载失败"));
+  // Each belongs to the main window, the second below the first rather than on it.
+  const std::vector<QMessageBox*> boxes = MessageBoxes();
+  for (QMessageBox* box : boxes) EXPECT_EQ(box->parentWidget(), window_.get());
+  const QPoint apart = boxes[0]->pos() - boxes[1]->pos();
+  EXPECT_EQ(std::abs(apart.x()), kBoxCascadeStep);
+  EXPECT_EQ(std::abs(apart.y()), kBoxCascadeStep);
 
   Dismiss(errorBox);
   ASSERT_TRUE(WaitFor([&] { return returned[0] == 1; }));
@@ -89,7 +96,8 @@ TEST_F(QtWindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindow) {
               auto* box = qobject_cast<QMessageBox*>(widget);
               modal = box->windowModality() == Qt::ApplicationModal &&
                       box->windowTitle() == QString::fromUtf8("信息：") &&
-                      box->icon() == QMessageBox::Critical;
+                      box->icon() == QMessageBox::Critical &&
+                      box->parentWidget() == window_.get();  // it stays above the main window
               ClickSearch();
               QCoreApplication::processEvents();
               searchesWhileOpen = searches_ + window_->IsSearching();

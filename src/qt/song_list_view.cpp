@@ -79,6 +79,14 @@ void SongListView::keyPressEvent(QKeyEvent* event) {
     emit menuKeyPressed();
     return;
   }
+  // With no row selected, the first arrow selects the first row: the list's current row is
+  // already the first once it has the focus, and Down would move on to the second.
+  const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+  if (arrow && SelectedRow() < 0 && rowCount() > 0 && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    selectRow(0);
+    return;
+  }
   QTableWidget::keyPressEvent(event);
 }
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "qt/event_bindings.h"
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
 #include "qt/translations.h"
-#include "ui/process_start.h"
-#include "ui/save_folder.h"
+#include "system/process_start.h"
 
 namespace qoravel {
 namespace {
@@ -45,10 +45,10 @@ void ReleaseHeldMessages(QtMessageHandler previous) {
   HeldMessages().clear();
 }
 
-[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning) {
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, int status) {
   ReleaseAppState(state, searchStillRunning);
   std::fflush(nullptr);
-  std::quick_exit(0);
+  std::quick_exit(status);
 }
 
 }  // namespace
@@ -66,23 +66,22 @@ int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& 
   ReleaseHeldMessages(previous);
   application.setQuitOnLastWindowClosed(false);  // workers' message boxes do not keep it open
   MainWindow window;
-  QtWindowOps ops(window);
-  BindEvents(window, ops, state, handlers);
-  QObject::connect(&window, &MainWindow::closed, &application, [&ops, &handlers] {
-    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
-    if (handlers.stopDownloads) handlers.stopDownloads();
-    QCoreApplication::quit();
-  });
-
-  // Qt's own texts are first needed in a dialog, never in the first frame.
+  // Qt's own texts are first needed in a box, never in the first frame; connected before the
+  // window's own handlers, so that a box shown by them has its buttons in Chinese.
   std::unique_ptr<QTranslator> chinese;
   QObject::connect(&window, &MainWindow::firstPainted, &application,
                    [&chinese] { chinese = InstallChineseTranslations(); });
+  QtWindowOps ops(window);
+  BindEvents(window, ops, state, handlers);
+  QObject::connect(&window, &MainWindow::closed, &application, [&ops] {
+    ops.Closed();
+    QCoreApplication::quit();
+  });
 
-  LoadSaveFolder(state, ops);
+  ops.Open();
   window.show();
   QApplication::exec();
-  EndProcess(state, window.IsSearching());
+  EndProcess(state, ops.IsSearching(), ops.ExitStatus());
 }
 
 }  // namespace qoravel

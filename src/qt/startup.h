@@ -2,8 +2,8 @@
 // thread.
 #pragma once
 
-#include "qt/event_bindings.h"
 #include "ui/app_state.h"
+#include "ui/window_handlers.h"
 
 namespace qoravel {
 
@@ -17,8 +17,9 @@ namespace qoravel {
 // Qt's own texts are in Chinese. When the window closes (after a confirmation while downloads
 // run), waiting download workers are released (their window calls return at once with the empty
 // result), handlers.stopDownloads runs, ReleaseAppState runs, output is flushed, and the process
-// ends here with std::quick_exit(0): detached workers may still be running, so no static destructor
-// may run under them. Further clean-up belongs in std::at_quick_exit.
+// ends here with std::quick_exit: status 0, or 1 when handlers.windowShown said the program cannot
+// go on. Detached workers may still be running, so no static destructor may run under them.
+// Further clean-up belongs in std::at_quick_exit.
 int RunMainWindow(int argc, char** argv, AppState& state, const WindowHandlers& handlers);
 
 }  // namespace qoravel

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "qt/main_window.h"
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {
@@ -265,6 +265,7 @@ TEST(StartupTest, WindowShownRunsAfterThePaintAndClosingDuringASearchEndsAtOnce)
     handlers.windowShown = [](WindowOps& ops) {
       Report("painted, folder box " + ops.GetControlText(Control::编辑框_保存));
       gPainted = true;
+      return true;
     };
     char name[] = "qoravel";
     char* argv[] = {name, nullptr};
@@ -276,6 +277,47 @@ TEST(StartupTest, WindowShownRunsAfterThePaintAndClosingDuringASearchEndsAtOnce)
   EXPECT_EQ(TempDir::ReadFile(gReportPath), "painted, folder box " + programDir.path().string() +
                                                 "\nclosing\ndownloads stopped\n"
                                                 "ended, save folder released, staged song kept\n");
+}
+
+// Runs inside QApplication's constructor: answers the first message box, noting its text and its
+// button's.
+void AnswerTheBox() {
+  auto* step = new QTimer;
+  QObject::connect(step, &QTimer::timeout, [step] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    step->stop();
+    Report("box " + box->text().toStdString() + ", button " +
+           box->button(QMessageBox::Ok)->text().toStdString());
+    box->button(QMessageBox::Ok)->click();
+  });
+  step->start(10);
+}
+
+TEST(StartupTest, AStartThatCannotGoOnEndsWithOneAfterAChineseBox) {
+  TempDir programDir;
+  gReportPath = (programDir.path() / "report.txt").string();
+  ScopedEnvironment environment;
+  environment.Set("QT_QPA_PLATFORM", "offscreen");
+
+  ChildResult result = RunInChild([&] {
+    OverrideProgramDirectory(programDir.path().string());
+    static AppState state;
+    qAddPreRoutine(AnswerTheBox);
+    WindowHandlers handlers;
+    handlers.windowShown = [](WindowOps& ops) {
+      ops.ShowMessage("qoravel: qrvl.ini 的 host 不是主机"_gbk, kIconError);
+      return false;
+    };
+    char name[] = "qoravel";
+    char* argv[] = {name, nullptr};
+    RunMainWindow(1, argv, state, handlers);
+  });
+
+  ASSERT_TRUE(result.exited) << result.errorOutput;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(TempDir::ReadFile(gReportPath),
+            "box qoravel: qrvl.ini 的 host 不是主机, button 确定\n");
 }
 
 }  // namespace

@@ -78,11 +78,6 @@ TEST_F(WindowInteractionTest, EnterSearchesFromTheKeywordBoxAndOnTheFocusedButto
     ++expected;
     ASSERT_TRUE(WaitFor([&] { return searches_ == expected && !window_->IsSearching(); }));
   }
-  Box(Control::编辑框_保存)->setFocus();
-  QTest::keyClick(Box(Control::编辑框_保存), Qt::Key_Return);
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(window_->IsSearching()) << "Enter in the folder box does not search";
-  EXPECT_EQ(searches_, expected);
 }
 
 TEST_F(WindowInteractionTest, TabGoesKeywordThenSearchThenListThenFolder) {
@@ -124,9 +119,10 @@ TEST_F(WindowInteractionTest, KeyboardAloneChoosesAQualityOfTheRowArrowedTo) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), List());
   QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(ops_->SelectedRow(), 0) << "the first Down selects the first row";
   QTest::keyClick(List(), Qt::Key_Down);
   const int row = ops_->SelectedRow();
-  ASSERT_GE(row, 0);
+  ASSERT_EQ(row, 1);
   WatchMenu(
       *ops_, [&] { QTest::keyClick(List(), Qt::Key_F10, Qt::ShiftModifier); },
       [](QMenu* menu) {
@@ -212,32 +208,45 @@ TEST_F(WindowInteractionTest, SearchRunsOffTheUiThreadWithSearchDisabledAndABusy
   EXPECT_EQ(searches_, 1);
 }
 
-TEST_F(WindowInteractionTest, SaveFolderBoxIsReadOnlyAndADoubleClickBrowsesFromTheFolder) {
+TEST_F(WindowInteractionTest, SaveFolderBoxIsReadOnlyAndADoubleClickOrReturnOrSpaceBrowses) {
   ShowActive();
   TempDir current;
-  TempDir chosen;
   state_.saveFolder = current.path().string();
   ops_->SetControlText(Control::编辑框_保存, state_.saveFolder);
   QLineEdit* box = Box(Control::编辑框_保存);
   box->setFocus();
   QTest::keyClicks(box, "typed");
   EXPECT_EQ(box->text().toStdString(), state_.saveFolder);
+  EXPECT_EQ(box->toolTip(), QString::fromUtf8("双击或按回车键更改保存目录"));
 
-  QString startedIn;
-  bool answered = false;
-  WhenFound([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
-            [&](QWidget* widget) {
-              auto* dialog = qobject_cast<QFileDialog*>(widget);
-              startedIn = dialog->directory().absolutePath();
-              dialog->setDirectory(QString::fromStdString(chosen.path().string()));
-              static_cast<QDialog*>(dialog)->accept();
-              answered = true;
-            });
-  QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
-  ASSERT_TRUE(WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
-  EXPECT_EQ(startedIn.toStdString(), current.path().string());
-  EXPECT_EQ(state_.saveFolder, chosen.path().string());
-  EXPECT_EQ(box->text().toStdString(), chosen.path().string());
+  const std::function<void()> opens[] = {
+      [box] { QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center()); },
+      [box] { QTest::keyClick(box, Qt::Key_Return); },
+      [box] { QTest::keyClick(box, Qt::Key_Space); },
+  };
+  TempDir chosenFolders[std::size(opens)];  // each stays, the next browser starts in it
+  for (std::size_t index = 0; index < std::size(opens); ++index) {
+    const std::function<void()>& open = opens[index];
+    const TempDir& chosen = chosenFolders[index];
+    const std::string startFolder = state_.saveFolder;
+    QString startedIn;
+    bool answered = false;
+    WhenFound([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+              [&](QWidget* widget) {
+                auto* dialog = qobject_cast<QFileDialog*>(widget);
+                startedIn = dialog->directory().absolutePath();
+                dialog->setDirectory(QString::fromStdString(chosen.path().string()));
+                static_cast<QDialog*>(dialog)->accept();
+                answered = true;
+              });
+    box->setFocus();
+    open();
+    ASSERT_TRUE(WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(startedIn.toStdString(), startFolder);
+    EXPECT_EQ(state_.saveFolder, chosen.path().string());
+    EXPECT_EQ(box->text().toStdString(), chosen.path().string());
+  }
+  EXPECT_EQ(searches_, 0) << "Return in the folder box does not search";
 }
 
 TEST_F(WindowInteractionTest, CellsCutShortShowTheirTextAsATooltip) {
@@ -268,7 +277,7 @@ TEST_F(WindowInteractionTest, CellsCutShortShowTheirTextAsATooltip) {
 TEST_F(WindowInteractionTest, QtTextsAreChineseAndBoxesShowTheirCaptionWhole) {
   std::unique_ptr<QTranslator> chinese = InstallChineseTranslations();
   ASSERT_NE(chinese, nullptr) << "Qt's zh_CN translations are installed";
-  std::unique_ptr<QMessageBox> box(NewMessageBox("下载成功"_gbk, kIconInformation));
+  std::unique_ptr<QMessageBox> box(NewMessageBox({"下载成功"_gbk, kIconInformation, {}}));
   box->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
   EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));

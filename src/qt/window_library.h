@@ -2,8 +2,8 @@
 // the program loads only when it opens the window, so that the command line never loads Qt.
 #pragma once
 
-#include "qt/event_bindings.h"
 #include "ui/app_state.h"
+#include "ui/window_handlers.h"
 
 namespace qoravel {
 

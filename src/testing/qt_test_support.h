@@ -20,10 +20,10 @@
 #include "qt/event_bindings.h"
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
-#include "ui/settings.h"
 
 namespace qoravel::testing {
 
@@ -155,7 +155,7 @@ class WindowFixture : public ::testing::Test {
   ~WindowFixture() override {
     // A search still running would outlive the window it reaches.
     searchGate_.Open();
-    EXPECT_TRUE(WaitFor([this] { return !window_->IsSearching(); }));
+    EXPECT_TRUE(WaitFor([this] { return !ops_->IsSearching(); }));
     ops_->Close();
     OverrideProgramDirectory(std::nullopt);
   }

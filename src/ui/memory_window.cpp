@@ -68,11 +68,6 @@ void MemoryWindow::ShowDownloadStatus(const DownloadStatus& status) {
   statuses_.push_back(status);
 }
 
-std::vector<DownloadStatus> MemoryWindow::DownloadStatuses() {
-  std::lock_guard lock(mutex_);
-  return statuses_;
-}
-
 void MemoryWindow::Record(const ShownMessage& message) {
   std::function<void(const ShownMessage&)> hook;
   {
@@ -93,29 +88,9 @@ CursorPoint MemoryWindow::CursorPosition() {
   return cursor_;
 }
 
-void MemoryWindow::ProcessPendingMessages() {
-  std::function<void()> hook;
-  {
-    std::lock_guard lock(mutex_);
-    hook = pendingHook_;
-  }
-  if (hook) hook();
-}
-
 void MemoryWindow::SelectRow(int row) {
   std::lock_guard lock(mutex_);
   selectedRow_ = (row >= 0 && row < static_cast<int>(rows_.size())) ? row : -1;
-}
-
-void MemoryWindow::SetCursorPosition(CursorPoint point) {
-  std::lock_guard lock(mutex_);
-  cursor_ = point;
-}
-
-bool MemoryWindow::IsVisible(Control control) {
-  std::lock_guard lock(mutex_);
-  auto found = visible_.find(control);
-  return found == visible_.end() || found->second;
 }
 
 int MemoryWindow::RowCount() {
@@ -128,19 +103,9 @@ std::vector<ShownMessage> MemoryWindow::Messages() {
   return messages_;
 }
 
-std::vector<ShownMenu> MemoryWindow::MenusShown() {
-  std::lock_guard lock(mutex_);
-  return menus_;
-}
-
 void MemoryWindow::OnMessage(std::function<void(const ShownMessage&)> hook) {
   std::lock_guard lock(mutex_);
   messageHook_ = std::move(hook);
-}
-
-void MemoryWindow::OnPendingMessages(std::function<void()> hook) {
-  std::lock_guard lock(mutex_);
-  pendingHook_ = std::move(hook);
 }
 
 }  // namespace qoravel

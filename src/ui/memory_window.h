@@ -1,6 +1,7 @@
-// MemoryWindow: the window operations over plain data, for tests and the command line.
-// Safe to call from any thread: each operation runs under one lock, so no caller ever sees a
-// control half-changed. Hooks run outside the lock and may call back into the window.
+// MemoryWindow: the window operations over plain data, for the command line and tests (which
+// extend it in testing/test_window.h, also as a port of the window core). Safe to call from any
+// thread: each operation runs under one lock, so no caller ever sees a control half-changed. Hooks
+// run outside the lock and may call back into the window.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ui/window_ops.h"
+#include "ui/window_port.h"
 
 namespace qoravel {
 
@@ -17,12 +19,16 @@ struct ShownMessage {
   Text text;
   int icon = 0;
   std::optional<DownloadOutcome> outcome{};  // what a download's outcome box showed beside it
+  Text details{};                            // a box of the window core: the lines under the text
+  bool modal = false;                        // a box of the window core: modal for the main window
+  int cascade = 0;  // a box of the window core: how many were open before it
 };
 
 struct ShownMenu {
   Menu menu = Menu::菜单;
   int x = 0;
   int y = 0;
+  MenuItemsEnabled enabled{};  // as the window core enabled them
 };
 
 class MemoryWindow : public WindowOps {
@@ -40,29 +46,23 @@ class MemoryWindow : public WindowOps {
   void ShowMessage(const Text& text, int icon) override;
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
-  void ProcessPendingMessages() override;
   // Recorded as messages (ShowDownloadOutcome with its outcome) and statuses.
   void ShowDownloadStatus(const DownloadStatus& status) override;
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
 
-  // Scripting and inspection for tests and the command line.
+  // What the command line scripts and reads.
   void SelectRow(int row);  // -1 or a row outside the list clears the selection
-  void SetCursorPosition(CursorPoint point);
-  bool IsVisible(Control control);
   int RowCount();
   std::vector<ShownMessage> Messages();
-  std::vector<ShownMenu> MenusShown();
-  std::vector<DownloadStatus> DownloadStatuses();
   // Runs on each ShowMessage and ShowDownloadOutcome after it is recorded (the command line
   // prints the message here).
   void OnMessage(std::function<void(const ShownMessage&)> hook);
-  // Runs on each ProcessPendingMessages: a test can run a handler "inside" a request here.
-  void OnPendingMessages(std::function<void()> hook);
 
- private:
+ protected:
+  // Records the message and runs the hook, outside the lock.
   void Record(const ShownMessage& message);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards everything below
   std::map<Control, Text> texts_;
   std::map<Control, bool> visible_;
   std::vector<std::vector<Text>> rows_;
@@ -72,7 +72,6 @@ class MemoryWindow : public WindowOps {
   std::vector<ShownMenu> menus_;
   std::vector<DownloadStatus> statuses_;
   std::function<void(const ShownMessage&)> messageHook_;
-  std::function<void()> pendingHook_;
 };
 
 }  // namespace qoravel

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/test_window.h"
 #include "textcore/codepage.h"
 #include "ui/window_layout.h"
 
@@ -14,7 +15,7 @@ namespace qoravel {
 namespace {
 
 TEST(MemoryWindowTest, StartsWithTheWindowsInitialState) {
-  MemoryWindow window;
+  testing::TestWindow window;
   EXPECT_EQ(window.GetControlText(Control::编辑框_搜索), "林沐川"_gbk);
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "");
   EXPECT_FALSE(window.IsVisible(Control::透明标签3));
@@ -24,7 +25,7 @@ TEST(MemoryWindowTest, StartsWithTheWindowsInitialState) {
 }
 
 TEST(MemoryWindowTest, MissingRowsReadEmptyAndIgnoreWrites) {
-  MemoryWindow window;
+  testing::TestWindow window;
   for (int column = 0; column < kColumnCount; ++column) {
     EXPECT_EQ(window.GetCellText(-1, column), "");
     EXPECT_EQ(window.GetCellText(0, column), "");
@@ -43,7 +44,7 @@ TEST(MemoryWindowTest, MissingRowsReadEmptyAndIgnoreWrites) {
 }
 
 TEST(MemoryWindowTest, InsertRowReturnsTheRowCountAndRestartsAfterClear) {
-  MemoryWindow window;
+  testing::TestWindow window;
   for (int expected = 0; expected < 3; ++expected) EXPECT_EQ(window.InsertRow(), expected);
   window.SetCellText(2, 6, "lq");
   EXPECT_EQ(window.GetCellText(2, 6), "lq");
@@ -59,7 +60,7 @@ TEST(MemoryWindowTest, InsertRowReturnsTheRowCountAndRestartsAfterClear) {
 }
 
 TEST(MemoryWindowTest, SelectingOutsideTheListClearsTheSelection) {
-  MemoryWindow window;
+  testing::TestWindow window;
   window.InsertRow();
   window.SelectRow(0);
   window.SelectRow(5);
@@ -70,7 +71,7 @@ TEST(MemoryWindowTest, SelectingOutsideTheListClearsTheSelection) {
 }
 
 TEST(MemoryWindowTest, LongCellTextsComeBackWhole) {
-  MemoryWindow window;
+  testing::TestWindow window;
   window.InsertRow();
   const Text longUrl(100000, 'u');
   window.SetCellText(0, 3, longUrl);
@@ -78,7 +79,7 @@ TEST(MemoryWindowTest, LongCellTextsComeBackWhole) {
 }
 
 TEST(MemoryWindowTest, RecordsMessagesMenusAndCursor) {
-  MemoryWindow window;
+  testing::TestWindow window;
   std::vector<ShownMessage> seen;
   window.OnMessage([&](const ShownMessage& message) { seen.push_back(message); });
   window.ShowMessage("下载成功"_gbk, kIconInformation);
@@ -98,18 +99,18 @@ TEST(MemoryWindowTest, RecordsMessagesMenusAndCursor) {
 }
 
 TEST(MemoryWindowTest, HooksMayCallBackIntoTheWindow) {
-  MemoryWindow window;
-  window.OnPendingMessages([&] { window.SetControlText(Control::编辑框_保存, "from inside"); });
-  window.OnMessage(
-      [&](const ShownMessage&) { window.SetControlVisible(Control::透明标签3, true); });
-  window.ProcessPendingMessages();
+  testing::TestWindow window;
+  window.OnMessage([&](const ShownMessage&) {
+    window.SetControlText(Control::编辑框_保存, "from inside");
+    window.SetControlVisible(Control::透明标签3, true);
+  });
   window.ShowMessage("x", kIconInformation);
   EXPECT_EQ(window.GetControlText(Control::编辑框_保存), "from inside");
   EXPECT_TRUE(window.IsVisible(Control::透明标签3));
 }
 
 TEST(MemoryWindowTest, ConcurrentInsertsGetDistinctRows) {
-  MemoryWindow window;
+  testing::TestWindow window;
   constexpr int kThreads = 4;
   constexpr int kRowsEach = 500;
   std::vector<std::vector<int>> rowsByThread(kThreads);
@@ -138,7 +139,7 @@ TEST(MemoryWindowTest, ConcurrentInsertsGetDistinctRows) {
 
 // Writers swap whole texts while readers check that every text they see is one of the whole texts.
 TEST(MemoryWindowTest, ReadersNeverSeeAHalfChangedControl) {
-  MemoryWindow window;
+  testing::TestWindow window;
   window.InsertRow();
   const Text first(4096, 'a');
   const Text second(8192, 'b');

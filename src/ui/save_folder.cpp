@@ -1,8 +1,8 @@
 #include "ui/save_folder.h"
 
+#include "system/files.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

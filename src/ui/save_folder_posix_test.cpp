@@ -6,11 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
 #include "ui/save_folder.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "system/settings.h"
+#include "system/settings_test_support.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"
-#include "ui/settings.h"
-#include "ui/settings_test_support.h"
 
 namespace qoravel {
 namespace {

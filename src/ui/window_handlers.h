@@ -17,8 +17,10 @@ struct WindowHandlers {
   // The window is closing: running downloads stop and keep their partial files. UI thread, after
   // the window operations have released every waiting worker.
   std::function<void()> stopDownloads;
-  // Once, after the window's first frame: start-up work the first paint does not need.
-  std::function<void(WindowOps&)> windowShown;
+  // Once, after the window's first frame: start-up work the first paint does not need. False when
+  // the program cannot go on (it has said why in a box): the window closes and the process ends
+  // with status 1.
+  std::function<bool(WindowOps&)> windowShown;
 };
 
 }  // namespace qoravel

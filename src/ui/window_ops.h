@@ -1,6 +1,6 @@
 // The window operations every handler uses to read and change what the user sees.
-// Implementations: the Qt main window, the Win32 main window and the in-memory window (tests,
-// command line).
+// Implementations: the window core (window_core.h) over the Qt or the Win32 main window, and the
+// in-memory window (tests, command line).
 // Every operation may be called from any thread; none reports a failure.
 #pragma once
 
@@ -61,7 +61,6 @@ class WindowOps {
   virtual void ShowMessage(const Text& text, int icon) = 0;  // returns when dismissed
   virtual void ShowPopupMenu(Menu menu, int x, int y) = 0;
   virtual CursorPoint CursorPosition() = 0;
-  virtual void ProcessPendingMessages() = 0;
 
   // Additions for windows that can show more than the message boxes; by default they show only
   // what the boxes show. Called on download workers.

@@ -3,42 +3,21 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <vector>
+
+#include "ui/download_bar.h"
+#include "win32/wide_text.h"
 
 namespace qoravel {
 namespace {
 
-// Two entries and the count fill the window's width; later downloads wait in the count until an
-// earlier one ends.
-constexpr int kVisibleEntries = 2;
 constexpr int kNameWidth = 130;  // pixels at 96 dots per inch
 constexpr int kBarWidth = 60;
 constexpr int kProgressWidth = 130;
 constexpr int kPartMargin = 16;  // around a part's text
 constexpr int kPercentSteps = 100;
 
-std::wstring Format(const wchar_t* format, double value) {
-  wchar_t text[64];
-  std::swprintf(text, std::size(text), format, value);
-  return text;
-}
-
 }  // namespace
-
-std::wstring ByteCountText(std::int64_t bytes) {
-  constexpr double kKilo = 1024.0;
-  if (bytes < 1024) return std::to_wstring(bytes) + L" B";
-  if (bytes < 1024 * 1024) return Format(L"%.1f KB", bytes / kKilo);
-  return Format(L"%.1f MB", bytes / (kKilo * kKilo));
-}
-
-std::wstring ProgressText(std::int64_t received, std::int64_t total) {
-  if (total <= 0) return ByteCountText(received);
-  const std::int64_t percent = received >= total ? 100 : received * 100 / total;
-  return ByteCountText(received) + L" / " + ByteCountText(total) + L"  " +
-         std::to_wstring(percent) + L"%";
-}
 
 bool DownloadStatusBar::Create(HWND parent, int id) {
   bar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_TOOLTIPS, 0, 0,
@@ -50,7 +29,7 @@ bool DownloadStatusBar::Create(HWND parent, int id) {
                                  ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(progress, PBM_SETRANGE32, 0, kPercentSteps);
   }
-  Layout();
+  Show(DownloadBar().View());
   return true;
 }
 
@@ -77,44 +56,30 @@ int DownloadStatusBar::TextWidth(const std::wstring& text) const {
   return size.cx + Scaled(kPartMargin);
 }
 
-void DownloadStatusBar::ShowService(const std::wstring& service, const std::wstring& settingsPath) {
-  service_ = L"服务：" + service;
-  settingsTip_ = L"设置文件：" + settingsPath;
+void DownloadStatusBar::ShowService(const std::wstring& text, const std::wstring& tip) {
+  service_ = text;
+  settingsTip_ = tip;
   Layout();
 }
 
-void DownloadStatusBar::ShowProgress(int id, const std::wstring& songName, std::int64_t received,
-                                     std::int64_t total, bool done) {
-  if (done) {
-    entries_.erase(id);
-  } else {
-    Entry& entry = entries_[id];
-    if (entry.name.empty()) entry.name = songName;
-    entry.received = received;
-    entry.total = total;
-    entry.progress = ProgressText(received, total);
-  }
+void DownloadStatusBar::Show(const DownloadBarView& view) {
+  shown_.clear();
+  for (const DownloadBarEntry& entry : view.shown)
+    shown_.push_back({ToWide(entry.songName), ToWide(entry.progress), entry.percent});
+  running_ = view.running;
+  count_ = ToWide(view.count);
   Layout();
-}
-
-std::vector<const DownloadStatusBar::Entry*> DownloadStatusBar::ShownEntries() const {
-  std::vector<const Entry*> shown;
-  for (const auto& [id, entry] : entries_) {
-    if (static_cast<int>(shown.size()) == kVisibleEntries) break;
-    shown.push_back(&entry);
-  }
-  return shown;
 }
 
 // Each shown download takes three parts (song, bar, progress), then the count takes the rest.
 std::vector<DownloadStatusBar::Part> DownloadStatusBar::DownloadParts(
-    const std::vector<const Entry*>& shown, const std::wstring& count) const {
+    const std::wstring& count) const {
   std::vector<Part> parts;
   int right = 0;
-  for (const Entry* entry : shown) {
+  for (const Entry& entry : shown_) {
     for (const auto& [width, text] :
-         {std::pair{kNameWidth, entry->name}, std::pair{kBarWidth, std::wstring()},
-          std::pair{kProgressWidth, entry->progress}}) {
+         {std::pair{kNameWidth, entry.name}, std::pair{kBarWidth, std::wstring()},
+          std::pair{kProgressWidth, entry.progress}}) {
       right += Scaled(width);
       parts.push_back({right, text});
     }
@@ -133,22 +98,21 @@ std::vector<DownloadStatusBar::Part> DownloadStatusBar::IdleParts(const std::wst
 }
 
 void DownloadStatusBar::Layout() {
-  const std::wstring count = L"正在下载：" + std::to_wstring(entries_.size());
-  const std::vector<const Entry*> shown = ShownEntries();
-  const std::vector<Part> parts = shown.empty() ? IdleParts(count) : DownloadParts(shown, count);
+  const std::wstring& count = count_;
+  const std::vector<Part> parts = shown_.empty() ? IdleParts(count) : DownloadParts(count);
   std::vector<int> edges;
   for (const Part& part : parts) edges.push_back(part.right);
   ::SendMessageW(bar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
   for (std::size_t index = 0; index < parts.size(); ++index)
     ::SendMessageW(bar_, SB_SETTEXTW, index, reinterpret_cast<LPARAM>(parts[index].text.c_str()));
   // The service's part names the settings file when it is cut short.
-  if (shown.empty()) {
+  if (shown_.empty()) {
     ::SendMessageW(bar_, SB_SETTIPTEXTW, parts.size() - 1,
                    reinterpret_cast<LPARAM>(settingsTip_.c_str()));
   }
-  for (int index = 0; index < kVisibleEntries; ++index) {
+  for (int index = 0; index < static_cast<int>(std::size(progress_)); ++index) {
     PlaceProgressBar(index, index * 3 + 1,
-                     index < static_cast<int>(shown.size()) ? shown[index] : nullptr);
+                     index < static_cast<int>(shown_.size()) ? &shown_[index] : nullptr);
   }
 }
 
@@ -165,18 +129,13 @@ void DownloadStatusBar::PlaceProgressBar(int index, int part, const Entry* entry
                  rect.right - rect.left - 2 * inset, rect.bottom - rect.top - 2 * inset,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   // Busy while the length is not known.
-  const bool known = entry->total > 0;
+  const bool known = entry->percent >= 0;
   const LONG_PTR style = ::GetWindowLongPtrW(progress, GWL_STYLE);
   if (((style & PBS_MARQUEE) != 0) == known) {
     ::SetWindowLongPtrW(progress, GWL_STYLE, known ? style & ~PBS_MARQUEE : style | PBS_MARQUEE);
     ::SendMessageW(progress, PBM_SETMARQUEE, known ? FALSE : TRUE, 0);
   }
-  if (known) {
-    ::SendMessageW(
-        progress, PBM_SETPOS,
-        static_cast<WPARAM>(std::min(entry->received, entry->total) * kPercentSteps / entry->total),
-        0);
-  }
+  if (known) ::SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(entry->percent), 0);
   ::ShowWindow(progress, SW_SHOWNA);
 }
 

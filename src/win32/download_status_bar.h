@@ -1,23 +1,17 @@
-// DownloadStatusBar: the status bar under the main window's controls. One entry per running
-// download (the song, a progress bar and the bytes received, with the percentage once the length
-// is known) for the first two, and the number of downloads running; while none runs, the service
-// the window talks to. UI thread only.
+// DownloadStatusBar: the status bar under the main window's controls, drawing what the window
+// core's DownloadBar shows: an entry per shown download (the song, a progress bar and its progress
+// text) and the number of downloads running; while none runs, the service the window talks to.
+// UI thread only.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace qoravel {
+#include "ui/window_port.h"
 
-// "512 B", "12.0 KB", "3.4 MB": how the bar writes a count of bytes.
-std::wstring ByteCountText(std::int64_t bytes);
-// The bytes received, and when the total is known (not -1) the total and the percentage:
-// "1.0 MB / 4.0 MB  25%".
-std::wstring ProgressText(std::int64_t received, std::int64_t total);
+namespace qoravel {
 
 class DownloadStatusBar {
  public:
@@ -31,20 +25,16 @@ class DownloadStatusBar {
   // Follows the parent's width and a new screen density (96 dots per inch: sizes as given).
   void Fit(int dpi);
 
-  // A download's start (its first call), progress, or end (`done`: its entry goes away).
-  void ShowProgress(int id, const std::wstring& songName, std::int64_t received, std::int64_t total,
-                    bool done);
-  [[nodiscard]] int RunningCount() const { return static_cast<int>(entries_.size()); }
-  // "服务：…" at the bar's right end while no download runs; cut short, its tip names the
-  // settings file.
-  void ShowService(const std::wstring& service, const std::wstring& settingsPath);
+  void Show(const DownloadBarView& view);
+  [[nodiscard]] int RunningCount() const { return running_; }
+  // The service at the bar's right end while no download runs; cut short, its tip shows.
+  void ShowService(const std::wstring& text, const std::wstring& tip);
 
  private:
   struct Entry {
     std::wstring name;
     std::wstring progress;
-    std::int64_t received = 0;
-    std::int64_t total = -1;
+    int percent = -1;  // -1: a busy bar
   };
 
   struct Part {
@@ -53,9 +43,7 @@ class DownloadStatusBar {
   };
 
   void Layout();
-  [[nodiscard]] std::vector<const Entry*> ShownEntries() const;
-  [[nodiscard]] std::vector<Part> DownloadParts(const std::vector<const Entry*>& shown,
-                                                const std::wstring& count) const;
+  [[nodiscard]] std::vector<Part> DownloadParts(const std::wstring& count) const;
   [[nodiscard]] std::vector<Part> IdleParts(const std::wstring& count) const;
   [[nodiscard]] int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   [[nodiscard]] int TextWidth(const std::wstring& text) const;
@@ -64,7 +52,9 @@ class DownloadStatusBar {
   HWND bar_ = nullptr;  // owned by its parent window
   HWND progress_[2] = {nullptr, nullptr};
   int dpi_ = 96;
-  std::map<int, Entry> entries_;
+  std::vector<Entry> shown_;
+  int running_ = 0;
+  std::wstring count_;
   std::wstring service_;
   std::wstring settingsTip_;
 };

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <thread>
 
+#include "ui/notice_colour.h"
 #include "ui/window_layout.h"
+#include "win32/folder_browser.h"
 #include "win32/wide_text.h"
 
 namespace qoravel {
@@ -16,31 +20,61 @@ constexpr DWORD kFrameStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 // Messages the window posts to itself.
 constexpr UINT kFirstPainted = WM_APP + 10;
-constexpr UINT kMenuChosen = WM_APP + 11;  // wParam: the item's position, 1-5
-constexpr UINT kSearchEnded = WM_APP + 12;
 constexpr int kFirstControlId = 100;  // control ids follow the order of enum Control
 constexpr int kStatusBarId = 200;
-constexpr COLORREF kNoticeColor = RGB(255, 0, 0);
-
-struct Place {
-  Control control;
-  int left, top, width, height;  // client pixels at 96 dots per inch
-};
-constexpr Place kPlaces[] = {
-    {Control::超级列表框1, 5, 5, 707, 227},    {Control::透明标签2, 16, 238, 80, 24},
-    {Control::编辑框_保存, 104, 238, 192, 24}, {Control::透明标签1, 340, 238, 90, 24},
-    {Control::编辑框_搜索, 427, 238, 168, 24}, {Control::按钮_搜索, 608, 236, 104, 26},
-    {Control::透明标签3, 259, 257, 128, 32},
-};
 
 int Index(Control control) { return static_cast<int>(control); }
 
-// The first caption of a control, or "" for those that start empty.
-std::wstring Caption(Control control) {
-  for (const ControlCaption& caption : kControlCaptions) {
-    if (caption.control == control) return Utf8ToWide(caption.text);
+COLORREF NoticeColorOver(COLORREF window) {
+  const Rgb red = NoticeColour({GetRValue(window), GetGValue(window), GetBValue(window)});
+  return RGB(red.red, red.green, red.blue);
+}
+
+std::wstring Caption(Control control) { return Utf8ToWide(CaptionOf(control)); }
+
+UINT BoxIcon(int icon) {
+  switch (icon) {
+    case kIconError:
+      return MB_ICONERROR;
+    case kIconInformation:
+      return MB_ICONINFORMATION;
+    default:
+      return 0;
   }
-  return {};
+}
+
+// Where the box of this thread goes: a timer of the thread, which the box's own loop serves,
+// moves the box once it exists and keeps it above other windows. Each box has a thread of its
+// own.
+thread_local POINT boxCorner{};
+
+HWND ThreadBox() {
+  HWND box = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        if (std::wcscmp(name, L"#32770") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+void CALLBACK PlaceBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND box = ThreadBox();
+  if (box == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::SetWindowPos(box, HWND_TOPMOST, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The box's text with its details a blank line below.
+std::wstring BoxText(const MessageBoxText& box) {
+  std::wstring text = ToWide(box.text);
+  if (!box.details.empty()) text += L"\n\n" + ToWide(box.details);
+  return text;
 }
 
 bool IsLabel(Control control) {
@@ -61,11 +95,20 @@ void RegisterWindowClass() {
   ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
 }
 
-// The system's default GUI font, sized for the screen's density.
+// The density the system's stock objects are sized for: the primary screen's at log-on.
+int SystemDpi() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The system's default GUI font, sized for the window's density. The stock font is already sized
+// for the system's: scaling it by dpi / 96 as well drew the text 2.25 times as large at 144.
 HFONT NewDefaultGuiFont(int dpi) {
   LOGFONTW font{};
   ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, dpi, 96);
+  font.lfHeight = ::MulDiv(font.lfHeight, dpi, SystemDpi());
   return ::CreateFontIndirectW(&font);
 }
 
@@ -130,8 +173,23 @@ bool MainWindow::CreateControls() {
                         reinterpret_cast<DWORD_PTR>(this));
   if (!downloads_.Create(window_.get(), kStatusBarId)) return false;
   if (!tips_.Create(window_.get(), list_)) return false;
+  AddFolderTip();
   focus_ = list_.Handle();
   return true;
+}
+
+void MainWindow::AddFolderTip() {
+  folderTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 window_.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  std::wstring text = Utf8ToWide(kSaveFolderTip);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_.get();
+  tool.uId = reinterpret_cast<UINT_PTR>(ControlHandle(Control::编辑框_保存));
+  tool.lpszText = text.data();
+  ::SendMessageW(folderTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND MainWindow::AddControl(Control control, DWORD extendedStyle, const wchar_t* className,
@@ -173,7 +231,7 @@ void MainWindow::Layout(int dpi, POINT origin) {
   ::SendMessageW(downloads_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   font_ = std::move(font);  // the controls no longer use the one it replaces
   auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
-  for (const Place& place : kPlaces) {
+  for (const ControlPlace& place : kControlPlaces) {
     ::SetWindowPos(ControlHandle(place.control), nullptr, scaled(place.left), scaled(place.top),
                    scaled(place.width), scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -201,52 +259,84 @@ std::wstring MainWindow::ControlText(Control control) const {
   return WindowText(ControlHandle(control));
 }
 
-void MainWindow::SetControlText(Control control, const std::wstring& text) {
+Text MainWindow::GetControlText(Control control) { return FromWide(ControlText(control)); }
+
+void MainWindow::SetControlText(Control control, const Text& text) {
   if (control == Control::超级列表框1) return;
   HWND handle = ControlHandle(control);
-  ::SetWindowTextW(handle, text.c_str());
+  ::SetWindowTextW(handle, ToWide(text).c_str());
   if (!IsLabel(control) && control != Control::按钮_搜索)
     ::SendMessageW(handle, EM_SETSEL, 0, 0);  // the start of a long folder shows
 }
 
 void MainWindow::SetControlVisible(Control control, bool visible) {
-  if (control == Control::透明标签3) {
-    noticeRequests_ = std::max(0, noticeRequests_ + (visible ? 1 : -1));
-    UpdateDownloadNotice();
-    return;
-  }
   ::ShowWindow(ControlHandle(control), visible ? SW_SHOWNA : SW_HIDE);
 }
 
-void MainWindow::UpdateDownloadNotice() {
-  // The notice stays while any download runs, so that the first to end does not hide it.
-  const bool visible = noticeRequests_ > 0 || downloads_.RunningCount() > 0;
-  ::ShowWindow(ControlHandle(Control::透明标签3), visible ? SW_SHOWNA : SW_HIDE);
+std::optional<Control> MainWindow::FocusedControl() {
+  const HWND focus = ::GetFocus();
+  for (int index = 0; index < static_cast<int>(std::size(controls_)); ++index) {
+    if (controls_[index] == focus) return static_cast<Control>(index);
+  }
+  return std::nullopt;
 }
 
-void MainWindow::ShowDownloadProgress(int id, const std::wstring& songName, std::int64_t received,
-                                      std::int64_t total, bool done) {
-  downloads_.ShowProgress(id, songName, received, total, done);
-  UpdateDownloadNotice();
+void MainWindow::FocusControl(Control control) {
+  focus_ = ControlHandle(control);
+  ::SetFocus(focus_);
+  if (control == Control::编辑框_搜索 || control == Control::编辑框_保存)
+    ::SendMessageW(focus_, EM_SETSEL, 0, -1);
 }
 
-void MainWindow::ShowPopupMenu(POINT screenPoint) {
-  EnableQualityItems();
+void MainWindow::ClearRows() { list_.Clear(); }
+
+int MainWindow::InsertRow() { return list_.AppendRow(); }
+
+void MainWindow::AppendRows(const std::vector<RowCells>& rows) {
+  // No repaint until every cell is in.
+  ::SendMessageW(list_.Handle(), WM_SETREDRAW, FALSE, 0);
+  for (const RowCells& cells : rows) {
+    const int row = list_.AppendRow();
+    if (row < 0) break;
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (!cells[column].empty()) list_.SetCell(row, column, ToWide(cells[column]));
+    }
+  }
+  ::SendMessageW(list_.Handle(), WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list_.Handle(), nullptr, TRUE);
+}
+
+void MainWindow::SetCellText(int row, int column, const Text& text) {
+  list_.SetCell(row, column, ToWide(text));
+}
+
+Text MainWindow::GetCellText(int row, int column) { return FromWide(list_.Cell(row, column)); }
+
+int MainWindow::SelectedRow() { return list_.SelectedRow(); }
+
+CursorPoint MainWindow::CursorPosition() {
+  POINT point{};
+  ::GetCursorPos(&point);
+  return {static_cast<int>(point.x), static_cast<int>(point.y)};
+}
+
+CursorPoint MainWindow::MenuPointForSelectedRow() {
+  const POINT point = list_.MenuPointForSelectedRow();
+  return {static_cast<int>(point.x), static_cast<int>(point.y)};
+}
+
+int MainWindow::PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) {
+  for (int position = 1; position <= kMenuItemCount; ++position) {
+    ::EnableMenuItem(menu_.get(), position,
+                     MF_BYCOMMAND | (enabled[position - 1] ? MF_ENABLED : MF_GRAYED));
+  }
   // The owner must be the foreground window, or the menu would not close on a click elsewhere.
   ::SetForegroundWindow(window_.get());
   const UINT chosen = ::TrackPopupMenuEx(
       menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-      screenPoint.x, screenPoint.y, window_.get(), nullptr);
+      at.x, at.y, window_.get(), nullptr);
   ::PostMessageW(window_.get(), WM_NULL, 0, 0);
-  if (chosen != 0) ::PostMessageW(window_.get(), kMenuChosen, chosen, 0);
-}
-
-void MainWindow::EnableQualityItems() {
-  const int row = list_.SelectedRow();
-  for (int position = 1; position < kChangeFolderItem; ++position) {
-    const bool present = row >= 0 && !list_.Cell(row, QualityColumnOfItem(position)).empty();
-    ::EnableMenuItem(menu_.get(), position, MF_BYCOMMAND | (present ? MF_ENABLED : MF_GRAYED));
-  }
+  return static_cast<int>(chosen);
 }
 
 void MainWindow::SetSearching(bool searching) {
@@ -258,13 +348,45 @@ void MainWindow::SetSearching(bool searching) {
     ::SetCursor(::LoadCursorW(nullptr, searching ? IDC_APPSTARTING : IDC_ARROW));
 }
 
-bool MainWindow::IsSearching() const { return searching_; }
+void MainWindow::RunMessageBox(const MessageBoxText& box) {
+  ::MessageBoxW(window_.get(), BoxText(box).c_str(), L"信息：", MB_OK | BoxIcon(box.icon));
+}
 
-void MainWindow::EndSearchLater(HWND window) { ::PostMessageW(window, kSearchEnded, 0, 0); }
+void MainWindow::OpenMessageBox(const MessageBoxText& box, int cascade,
+                                std::function<void()> dismissed) {
+  // A message box is modal for its thread: on a thread of its own it leaves the main window
+  // usable. Task-modal without an owner: no window of another thread waits for it. Topmost, so
+  // that a click on the main window does not hide it (an owner on another thread would be
+  // disabled by the box).
+  RECT frame{};
+  ::GetWindowRect(window_.get(), &frame);
+  const int step = ::MulDiv(kBoxCascadeStep, dpi_, 96);
+  const POINT corner{frame.left + step * (cascade + 1), frame.top + step * (cascade + 1)};
+  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner,
+               dismissed = std::move(dismissed)] {
+    boxCorner = corner;
+    const UINT_PTR placing = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PlaceBox);
+    ::MessageBoxW(nullptr, text.c_str(), L"信息：", MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
+    ::KillTimer(nullptr, placing);
+    dismissed();
+  }).detach();
+}
 
-bool MainWindow::ConfirmCloseDuringDownloads() {
-  return ::MessageBoxW(window_.get(), L"下载尚未完成，确定退出吗？", L"信息：",
+bool MainWindow::Ask(const Text& question) {
+  return ::MessageBoxW(window_.get(), ToWide(question).c_str(), L"信息：",
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+Text MainWindow::BrowseForFolder(const Text& prompt, const Text& startFolder) {
+  return qoravel::BrowseForFolder(window_.get(), prompt, startFolder);
+}
+
+void MainWindow::CloseWindow() { ::PostMessageW(window_.get(), WM_CLOSE, 0, 0); }
+
+void MainWindow::ShowDownloadBar(const DownloadBarView& view) { downloads_.Show(view); }
+
+void MainWindow::ShowService(const Text& text, const Text& tip) {
+  downloads_.ShowService(ToWide(text), ToWide(tip));
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -321,18 +443,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      if (downloads_.RunningCount() > 0 && !ConfirmCloseDuringDownloads()) return 0;
+      if (events.mayClose && !events.mayClose()) return 0;
       Emit(events.closed);
       ::DestroyWindow(window);
       return 0;
     case kFirstPainted:
       Emit(events.firstPainted);
-      return 0;
-    case kMenuChosen:
-      if (events.menuItemChosen) events.menuItemChosen(static_cast<int>(wParam));
-      return 0;
-    case kSearchEnded:
-      SetSearching(false);
       return 0;
     default:
       break;
@@ -373,10 +489,12 @@ LRESULT MainWindow::ColorStatic(HDC context, HWND control) {
     ::SetBkColor(context, RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
   }
-  // Labels have no background of their own: the window's shows through.
+  // Labels have no background of their own: the window's shows through. Their text takes the
+  // theme's colour; the notice a red that reads well over the window.
   ::SetBkMode(context, TRANSPARENT);
-  ::SetTextColor(context,
-                 control == ControlHandle(Control::透明标签3) ? kNoticeColor : RGB(0, 0, 0));
+  ::SetTextColor(context, control == ControlHandle(Control::透明标签3)
+                              ? NoticeColorOver(::GetSysColor(COLOR_BTNFACE))
+                              : ::GetSysColor(COLOR_BTNTEXT));
   return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
@@ -390,8 +508,15 @@ LRESULT CALLBACK MainWindow::ControlProc(HWND control, UINT message, WPARAM wPar
     if (window->tips_.Handle(message, wParam, lParam, result)) return result;
     if (window->HandledListMessage(message, wParam, lParam)) return 0;
   } else if (message == WM_LBUTTONDBLCLK) {  // the save-folder box
-    Emit(window->events.saveFolderDoubleClicked);
+    Emit(window->events.saveFolderActivated);
     return 0;
+  } else if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_SPACE)) {
+    Emit(window->events.saveFolderActivated);
+    return 0;
+  } else if (message == WM_GETDLGCODE && lParam != 0 &&
+             reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
+             reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN) {
+    return DLGC_WANTMESSAGE;  // Return reaches the box rather than the dialog keys
   }
   return ::DefSubclassProc(control, message, wParam, lParam);
 }

@@ -1,7 +1,8 @@
 // MainWindow: the program's one window, 727 × 311 pixels with its frame plus the download status
 // bar beneath the controls, centred on the screen, fixed in size, minimisable but not maximisable;
-// its controls at their client positions and the hidden popup menu 菜单. It only reports what the
-// user does (MainWindowEvents); the handlers are bound elsewhere. UI thread only.
+// its controls at their client positions and the hidden popup menu 菜单. It is the Win32 port of
+// the window core (ui/window_port.h): it shows what the core asks and reports what the user does
+// (MainWindowEvents); what happens then is the core's. UI thread only.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "ui/window_ops.h"
+#include "ui/window_port.h"
 #include "win32/cell_tips.h"
 #include "win32/download_status_bar.h"
 #include "win32/handles.h"
@@ -20,25 +22,23 @@
 
 namespace qoravel {
 
-inline constexpr int kWindowWidth = 727;   // outer size, frame and caption included
-inline constexpr int kWindowHeight = 311;  // without the status bar
-
 struct MainWindowEvents {
   std::function<void()> searchClicked;  // 搜索 clicked, or Enter in the keyword box or on 搜索
   std::function<void()> listRightClicked;
-  std::function<void()> listMenuKeyPressed;  // the Menu key or Shift+F10 on the list
-  std::function<void()> rowDoubleClicked;    // the row is selected by then
-  std::function<void()> saveFolderDoubleClicked;
-  std::function<void()> firstPainted;                // once, after the window's first paint
-  std::function<void(int position)> menuItemChosen;  // 1-5, delivered after the menu has closed
+  std::function<void()> listMenuKeyPressed;   // the Menu key or Shift+F10 on the list
+  std::function<void()> rowDoubleClicked;     // the row is selected by then
+  std::function<void()> saveFolderActivated;  // a double click, or Return or Space, on the box
+  std::function<void()> firstPainted;         // once, after the window's first paint
+  // The user closes the window: false keeps it open.
+  std::function<bool()> mayClose;
   // The window is going away (after the confirmation while downloads run); it is destroyed next.
   std::function<void()> closed;
 };
 
-class MainWindow {
+class MainWindow : public WindowPort {
  public:
   MainWindow() = default;
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -53,23 +53,38 @@ class MainWindow {
   [[nodiscard]] DownloadStatusBar& Downloads() { return downloads_; }
   [[nodiscard]] HFONT Font() const { return font_.get(); }
   [[nodiscard]] const CellTips& Tips() const { return tips_; }
+  [[nodiscard]] HWND FolderTip() const { return folderTip_; }
 
   // Edit boxes, labels and the button have a text; the list has none.
   [[nodiscard]] std::wstring ControlText(Control control) const;
-  void SetControlText(Control control, const std::wstring& text);
-  void SetControlVisible(Control control, bool visible);
-  // Shows 菜单 with its top-left corner at a point on the screen; returns when it closes, and a
-  // chosen item reaches menuItemChosen afterwards. The quality items are enabled only where the
-  // selected row has an address for them.
-  void ShowPopupMenu(POINT screenPoint);
-  // While a search runs: 搜索 disabled (searches do not nest) and a busy cursor over the list.
-  void SetSearching(bool searching);
-  [[nodiscard]] bool IsSearching() const;
-  // From any thread: the search has ended; 搜索 of that window is enabled again on its thread.
-  static void EndSearchLater(HWND window);
-  // A download's entry in the status bar (download_status_bar.h); 透明标签3 follows.
-  void ShowDownloadProgress(int id, const std::wstring& songName, std::int64_t received,
-                            std::int64_t total, bool done);
+  [[nodiscard]] bool IsSearching() const { return searching_; }
+
+  // The port (ui/window_port.h).
+  Text GetControlText(Control control) override;
+  void SetControlText(Control control, const Text& text) override;
+  void SetControlVisible(Control control, bool visible) override;
+  std::optional<Control> FocusedControl() override;
+  void FocusControl(Control control) override;
+  void ClearRows() override;
+  int InsertRow() override;
+  void AppendRows(const std::vector<RowCells>& rows) override;
+  void SetCellText(int row, int column, const Text& text) override;
+  Text GetCellText(int row, int column) override;
+  int SelectedRow() override;
+  CursorPoint CursorPosition() override;
+  CursorPoint MenuPointForSelectedRow() override;
+  int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
+  void SetSearching(bool searching) override;
+  void RunMessageBox(const MessageBoxText& box) override;
+  // The box runs on a thread of its own, modal for that thread only, above the main window and
+  // below the boxes already open; `dismissed` runs on that thread.
+  void OpenMessageBox(const MessageBoxText& box, int cascade,
+                      std::function<void()> dismissed) override;
+  bool Ask(const Text& question) override;
+  Text BrowseForFolder(const Text& prompt, const Text& startFolder) override;
+  void CloseWindow() override;
+  void ShowDownloadBar(const DownloadBarView& view) override;
+  void ShowService(const Text& text, const Text& tip) override;
 
   MainWindowEvents events;
 
@@ -85,14 +100,11 @@ class MainWindow {
   bool CreateControls();
   HWND AddControl(Control control, DWORD extendedStyle, const wchar_t* className, DWORD style);
   void CreateMenu();
+  void AddFolderTip();
   // Places everything for a screen of `dpi` dots per inch, the window's top-left at `origin`.
   void Layout(int dpi, POINT origin);
   [[nodiscard]] POINT CentredOrigin(int dpi) const;
   [[nodiscard]] SIZE OuterSize(int dpi) const;
-  void EnableQualityItems();
-  void UpdateDownloadNotice();
-  // Asked when the window is closed while downloads run: true to close anyway.
-  bool ConfirmCloseDuringDownloads();
   static void Emit(const std::function<void()>& event) {
     if (event) event();
   }
@@ -104,10 +116,10 @@ class MainWindow {
   CellTips tips_;
   DownloadStatusBar downloads_;
   HWND controls_[7] = {};
-  bool searching_ = false;  // kept apart from 搜索's state, which ends with the window
-  HWND focus_ = nullptr;    // the control to give the focus back to when the window is activated
+  HWND folderTip_ = nullptr;  // the save-folder box's tooltip; owned by the window
+  bool searching_ = false;    // kept apart from 搜索's state, which ends with the window
+  HWND focus_ = nullptr;      // the control to give the focus back to when the window is activated
   int dpi_ = 96;
-  int noticeRequests_ = 0;  // shows minus hides of 透明标签3
   bool painted_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "win32/main_window.h"
+#include "ui/notice_colour.h"
 
 #include <cstdlib>
 #include <string>
@@ -102,15 +103,19 @@ TEST_F(MainWindowTest, EditBoxesAreCentredAndUnlimitedAndOnlyTheKeywordIsEditabl
   EXPECT_FALSE(Style(ControlHandle(Control::按钮_搜索)) & BS_DEFPUSHBUTTON);
 }
 
-TEST_F(MainWindowTest, LabelsAreTransparentOneLineBlackOrRed) {
+// The labels in the theme's text colour, the notice in a red readable over the window.
+TEST_F(MainWindowTest, LabelsAreTransparentOneLineInTheThemesColourOrARedThatReads) {
   HDC context = ::CreateCompatibleDC(nullptr);
   const HBRUSH face = ::GetSysColorBrush(COLOR_BTNFACE);
+  const COLORREF window = ::GetSysColor(COLOR_BTNFACE);
+  const Rgb red = NoticeColour({GetRValue(window), GetGValue(window), GetBValue(window)});
+  ASSERT_GE(ContrastRatio(red, {GetRValue(window), GetGValue(window), GetBValue(window)}), 4.5);
   const struct {
     Control label;
     COLORREF color;
-  } table[] = {{Control::透明标签1, RGB(0, 0, 0)},
-               {Control::透明标签2, RGB(0, 0, 0)},
-               {Control::透明标签3, RGB(255, 0, 0)}};
+  } table[] = {{Control::透明标签1, ::GetSysColor(COLOR_BTNTEXT)},
+               {Control::透明标签2, ::GetSysColor(COLOR_BTNTEXT)},
+               {Control::透明标签3, RGB(red.red, red.green, red.blue)}};
   for (const auto& [label, color] : table) {
     HWND control = ControlHandle(label);
     EXPECT_EQ(Style(control) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);

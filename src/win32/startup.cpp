@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/process_start.h"
-#include "ui/save_folder.h"
+#include "system/process_start.h"
 #include "win32/event_bindings.h"
 #include "win32/main_window.h"
 #include "win32/win32_window_ops.h"
@@ -36,11 +35,11 @@ void RunMessageLoop(HWND window) {
   }
 }
 
-[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, bool oleReady) {
+[[noreturn]] void EndProcess(AppState& state, bool searchStillRunning, bool oleReady, int status) {
   ReleaseAppState(state, searchStillRunning);
   if (oleReady) ::OleUninitialize();
   std::fflush(nullptr);
-  std::_Exit(0);  // no static destructor runs under the detached workers (no quick_exit here)
+  std::_Exit(status);  // no static destructor runs under the detached workers (no quick_exit here)
 }
 
 }  // namespace
@@ -58,15 +57,14 @@ int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   }
   Win32WindowOps ops(window);
   EventBindings bindings(window, ops, state, handlers);
-  window.events.closed = [&ops, &handlers] {
-    ops.Close();  // first: a worker waiting for the window lets go before it is stopped
-    if (handlers.stopDownloads) handlers.stopDownloads();
+  window.events.closed = [&ops] {
+    ops.Closed();
     ::PostQuitMessage(0);
   };
-  LoadSaveFolder(state, ops);
+  ops.Open();
   window.Show();
   RunMessageLoop(window.Handle());
-  EndProcess(state, window.IsSearching(), oleReady);
+  EndProcess(state, ops.IsSearching(), oleReady, ops.ExitStatus());
 }
 
 }  // namespace qoravel

@@ -14,8 +14,9 @@ namespace qoravel {
 //
 // When the window closes (after a confirmation while downloads run), waiting download workers
 // are released (their window calls return at once with the empty result), handlers.stopDownloads
-// runs, ReleaseAppState runs, output is flushed, and the process ends here with std::_Exit(0):
-// detached workers may still be running, so no static destructor may run under them.
+// runs, ReleaseAppState runs, output is flushed, and the process ends here with std::_Exit: status
+// 0, or 1 when handlers.windowShown said the program cannot go on. Detached workers may still be
+// running, so no static destructor may run under them.
 int RunMainWindow(AppState& state, const WindowHandlers& handlers);
 
 }  // namespace qoravel

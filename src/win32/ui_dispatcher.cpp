@@ -17,40 +17,35 @@ void RegisterReceiverClass(WNDPROC procedure) {
 
 }  // namespace
 
-UiDispatcher::UiDispatcher() : uiThread_(::GetCurrentThreadId()) {
-  RegisterReceiverClass(&UiDispatcher::ReceiverProc);
+Win32UiQueue::Win32UiQueue() {
+  RegisterReceiverClass(&Win32UiQueue::ReceiverProc);
   receiver_.reset(::CreateWindowExW(0, kReceiverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr));
   ::SetWindowLongPtrW(receiver_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-UiDispatcher::~UiDispatcher() {
-  Close();
-  ::SetWindowLongPtrW(receiver_.get(), GWLP_USERDATA, 0);
-}
+Win32UiQueue::~Win32UiQueue() { ::SetWindowLongPtrW(receiver_.get(), GWLP_USERDATA, 0); }
 
-LRESULT CALLBACK UiDispatcher::ReceiverProc(HWND window, UINT message, WPARAM wParam,
+LRESULT CALLBACK Win32UiQueue::ReceiverProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
   if (message == kRunQueued) {
-    auto* dispatcher = reinterpret_cast<UiDispatcher*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (dispatcher != nullptr) dispatcher->RunNext();
+    auto* queue = reinterpret_cast<Win32UiQueue*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (queue != nullptr) queue->RunNext();
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-CallGate::Hand UiDispatcher::Queue() {
-  return [this](std::function<void()> call) {
-    if (!receiver_) return false;
-    std::lock_guard lock(queueMutex_);
-    const bool wake = queue_.empty();
-    queue_.push_back(std::move(call));
-    if (wake) ::PostMessageW(receiver_.get(), kRunQueued, 0, 0);
-    return true;
-  };
+bool Win32UiQueue::Queue(std::function<void()> call) {
+  if (!receiver_) return false;
+  std::lock_guard lock(queueMutex_);
+  const bool wake = queue_.empty();
+  queue_.push_back(std::move(call));
+  if (wake) ::PostMessageW(receiver_.get(), kRunQueued, 0, 0);
+  return true;
 }
 
-void UiDispatcher::RunNext() {
+void Win32UiQueue::RunNext() {
   // One call per wake, in the order they came: a call may open a modal loop (a box, the menu),
   // and the calls behind it are then served there, through their own wake, before any that come
   // later.
@@ -65,28 +60,7 @@ void UiDispatcher::RunNext() {
   call();
 }
 
-bool UiDispatcher::Run(const std::function<void()>& call) {
-  if (OnUiThread()) {
-    if (!IsOpen()) return false;
-    call();
-    return true;
-  }
-  return gate_.RunAndWait(Queue(), [&call](const CallGate::Done& done) {
-    call();
-    done();
-  });
-}
-
-void UiDispatcher::Post(std::function<void()> call) {
-  if (OnUiThread()) {
-    if (IsOpen()) call();
-    return;
-  }
-  gate_.Post(Queue(), std::move(call));
-}
-
-void UiDispatcher::Close() {
-  gate_.Close();
+void Win32UiQueue::DropQueued() {
   std::deque<std::function<void()>> dropped;
   std::lock_guard lock(queueMutex_);
   dropped.swap(queue_);

@@ -1,9 +1,7 @@
-// UiDispatcher: hands calls from other threads to the UI thread and makes the caller wait, as a
-// window message sent to a control does. The calls reach the UI thread through a message-only
-// window of our own, so that a modal loop (a message box, the popup menu, the folder browser)
-// serves them too. Once closed (the window is going away) every call returns at once without
-// running, and callers still waiting are released. Any thread; create and close it on the UI
-// thread.
+// Win32UiQueue: the UI thread's queue of the window core's dispatcher (ui/ui_dispatcher.h). The
+// calls reach the UI thread through a message-only window of our own, so that a modal loop (a
+// message box, the popup menu, the folder browser) serves them too. Any thread; create it on the
+// UI thread.
 #pragma once
 
 #include <windows.h>
@@ -12,38 +10,26 @@
 #include <functional>
 #include <mutex>
 
-#include "ui/call_gate.h"
+#include "ui/ui_dispatcher.h"
 #include "win32/handles.h"
 
 namespace qoravel {
 
-class UiDispatcher {
+class Win32UiQueue : public UiQueue {
  public:
-  UiDispatcher();
-  ~UiDispatcher();  // closes
-  UiDispatcher(const UiDispatcher&) = delete;
-  UiDispatcher& operator=(const UiDispatcher&) = delete;
+  Win32UiQueue();
+  ~Win32UiQueue() override;
+  Win32UiQueue(const Win32UiQueue&) = delete;
+  Win32UiQueue& operator=(const Win32UiQueue&) = delete;
 
-  [[nodiscard]] bool OnUiThread() const { return ::GetCurrentThreadId() == uiThread_; }
-  [[nodiscard]] bool IsOpen() const { return gate_.IsOpen(); }
-
-  // Runs `call` on the UI thread (directly when already there) and returns when it has run.
-  // False, without running it, once the dispatcher is closed.
-  bool Run(const std::function<void()>& call);
-  // Queues `call` for the UI thread and returns at once (runs it directly when already there).
-  // Dropped once the dispatcher is closed.
-  void Post(std::function<void()> call);
-  // From now on nothing runs; every waiting caller returns. UI thread.
-  void Close();
+  // Queues a call and wakes the UI thread when the queue was empty.
+  bool Queue(std::function<void()> call) override;
+  void DropQueued() override;
 
  private:
   static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Queues a call for the UI thread and wakes it when the queue was empty.
-  [[nodiscard]] CallGate::Hand Queue();
   void RunNext();  // UI thread
 
-  CallGate gate_;
-  DWORD uiThread_;
   UniqueWindow receiver_;
   std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;  // under queueMutex_

@@ -1,51 +1,16 @@
-// Win32WindowOps: the window operations over the Win32 main window. Any thread may call them: a
-// call from another thread is carried out by the UI thread while the caller waits; ShowMessage
-// opens its box on the calling thread (a worker's box leaves the main window usable). After
-// Close (the window is going away) every call returns at once with its empty result.
+// Win32WindowOps: the window core (ui/window_core.h) over the Win32 main window, whose calls from
+// other threads reach the UI thread through a message-only window. It answers the window's close
+// question. Created on the UI thread, with the window it serves, which must outlive it.
 #pragma once
 
-#include <map>
-
-#include "ui/pending_download_status.h"
-#include "ui/window_ops.h"
+#include "ui/window_core.h"
 #include "win32/main_window.h"
-#include "win32/ui_dispatcher.h"
 
 namespace qoravel {
 
-class Win32WindowOps : public WindowOps {
+class Win32WindowOps : public WindowCore {
  public:
-  // Created on the UI thread, with the window it serves, which must outlive it.
   explicit Win32WindowOps(MainWindow& window);
-
-  Text GetControlText(Control control) override;
-  void SetControlText(Control control, const Text& text) override;
-  void SetControlVisible(Control control, bool visible) override;
-  void ClearRows() override;
-  int InsertRow() override;
-  void SetCellText(int row, int column, const Text& text) override;
-  Text GetCellText(int row, int column) override;
-  int SelectedRow() override;
-  void ShowMessage(const Text& text, int icon) override;
-  void ShowPopupMenu(Menu menu, int x, int y) override;
-  CursorPoint CursorPosition() override;
-  void ProcessPendingMessages() override;
-  // The download's entry in the status bar; returns at once (a worker does not wait for it).
-  void ShowDownloadStatus(const DownloadStatus& status) override;
-  void ShowServiceInfo(const Text& service, const Text& settingsPath) override;
-  void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
-
-  // UI thread: releases every waiting caller; from now on nothing reaches the window.
-  void Close();
-
- private:
-  // Runs `call` on the UI thread while the window is there.
-  bool OnWindow(const std::function<void(MainWindow&)>& call);
-  void ShowPendingStatus();  // UI thread
-
-  MainWindow& window_;
-  UiDispatcher dispatcher_;
-  PendingDownloadStatus pendingStatus_;
 };
 
 }  // namespace qoravel

@@ -1,7 +1,10 @@
 #include "win32/win32_window_ops.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "textcore/codepage.h"
 #include "win32/download_status_bar.h"
@@ -78,6 +81,50 @@ TEST_F(Win32WindowOpsTest, ClosingReleasesAWaitingWorkerAndLaterCallsReturnEmpty
   EXPECT_EQ(ListView_GetItemCount(List()), 1);
 }
 
+// The visible message boxes of the program.
+std::vector<HWND> MessageBoxes() {
+  std::vector<HWND> boxes;
+  ::EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
+            process == ::GetCurrentProcessId())
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+TEST_F(Win32WindowOpsTest, WorkersBoxesCascadeAboveTheMainWindow) {
+  std::atomic<int> returned{0};
+  std::thread first([&] {
+    ops_->ShowMessage("下载成功"_gbk, kIconInformation);
+    ++returned;
+  });
+  ASSERT_TRUE(Pump([&] { return MessageBoxes().size() == 1; }));
+  std::thread second([&] {
+    ops_->ShowMessage("下载失败"_gbk, kIconInformation);
+    ++returned;
+  });
+  ASSERT_TRUE(Pump([&] { return MessageBoxes().size() == 2; }));
+  std::vector<HWND> boxes = MessageBoxes();
+  RECT places[2] = {};
+  for (int index = 0; index < 2; ++index) {
+    ::GetWindowRect(boxes[index], &places[index]);
+    EXPECT_NE(::GetWindowLongPtrW(boxes[index], GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  }
+  EXPECT_EQ(std::abs(places[0].left - places[1].left), kBoxCascadeStep) << "not on each other";
+  EXPECT_EQ(std::abs(places[0].top - places[1].top), kBoxCascadeStep);
+  for (HWND box : boxes) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Pump([&] { return returned == 2; }));
+  first.join();
+  second.join();
+}
+
 TEST_F(Win32WindowOpsTest, WorkerMessageLeavesTheMainWindowUsableUntilDismissed) {
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -109,7 +156,7 @@ TEST_F(Win32WindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindowWithItsIcon)
       seen = true;
       EXPECT_EQ(MessageBoxText(box), L"暂无此音质资源");
       EXPECT_FALSE(::IsWindowEnabled(Window()));
-      EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), Window()) << "it stays above the main window";
       EXPECT_EQ(testing::MessageBoxIcon(box), ::LoadIconW(nullptr, systemIcon));
       ::PostMessageW(box, WM_COMMAND, IDOK, 0);
       return true;
@@ -118,15 +165,6 @@ TEST_F(Win32WindowOpsTest, MessageFromTheUiThreadBlocksTheMainWindowWithItsIcon)
     EXPECT_TRUE(seen);
     EXPECT_TRUE(::IsWindowEnabled(Window()));
   }
-}
-
-TEST(DownloadStatusTextTest, BytesAndPercentages) {
-  EXPECT_EQ(ByteCountText(512), L"512 B");
-  EXPECT_EQ(ByteCountText(12 * 1024), L"12.0 KB");
-  EXPECT_EQ(ByteCountText(3565158), L"3.4 MB");
-  EXPECT_EQ(ProgressText(1024, -1), L"1.0 KB");
-  EXPECT_EQ(ProgressText(1024 * 1024, 4 * 1024 * 1024), L"1.0 MB / 4.0 MB  25%");
-  EXPECT_EQ(ProgressText(5000, 4000), L"4.9 KB / 3.9 KB  100%");
 }
 
 TEST_F(Win32WindowOpsTest, StatusBarShowsEachRunningDownloadAndTheServiceOtherwise) {
@@ -139,7 +177,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsEachRunningDownloadAndTheServiceOtherwi
   });
   worker.join();
   ASSERT_TRUE(Pump([&] { return StatusPart(0) == L"林沐川 - 北岸的灯"; }));
-  EXPECT_EQ(StatusPart(2), L"1.0 KB / 4.0 KB  25%");
+  EXPECT_EQ(StatusPart(2), L"1.0 KiB / 4.0 KiB  25%");
   EXPECT_EQ(StatusPart(StatusParts() - 1), L"正在下载：1");
   EXPECT_TRUE(::IsWindowVisible(ControlHandle(Control::透明标签3)));
   std::thread ending([&] {
@@ -158,7 +196,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsABusyBarWhileTheLengthIsUnknown) {
   ASSERT_NE(progress, nullptr);
   ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, -1, false});
   ASSERT_TRUE(Pump([&] { return StatusPart(0) == L"林沐川 - 北岸的灯"; }));
-  EXPECT_EQ(StatusPart(2), L"2.0 KB");
+  EXPECT_EQ(StatusPart(2), L"2.0 KiB");
   EXPECT_TRUE(::IsWindowVisible(progress));
   EXPECT_NE(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
   RECT part{};
@@ -171,7 +209,7 @@ TEST_F(Win32WindowOpsTest, StatusBarShowsABusyBarWhileTheLengthIsUnknown) {
   EXPECT_LT(shown.left, shown.right);
   // Once the length is known the bar stops being busy and shows the share received.
   ops_->ShowDownloadStatus({1, "林沐川 - 北岸的灯"_gbk, 2048, 8192, false});
-  ASSERT_TRUE(Pump([&] { return StatusPart(2) == L"2.0 KB / 8.0 KB  25%"; }));
+  ASSERT_TRUE(Pump([&] { return StatusPart(2) == L"2.0 KiB / 8.0 KiB  25%"; }));
   EXPECT_EQ(::GetWindowLongPtrW(progress, GWL_STYLE) & PBS_MARQUEE, 0);
   EXPECT_EQ(::SendMessageW(progress, PBM_GETPOS, 0, 0), 25);
   EXPECT_TRUE(::IsWindowVisible(progress));

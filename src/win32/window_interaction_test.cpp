@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "system/settings.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
-#include "ui/settings.h"
 #include "win32/download_status_bar.h"
 #include "win32/event_bindings.h"
 #include "win32/wide_text.h"
@@ -236,6 +236,13 @@ TEST_F(WindowInteractionTest, SearchRunsOffTheUiThreadWithSearchDisabledUntilItE
                               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 }
 
+TEST_F(WindowInteractionTest, SearchFromTheButtonLeavesTheKeyboardInTheList) {
+  ::SetFocus(ControlHandle(Control::按钮_搜索));
+  ::SendMessageW(ControlHandle(Control::按钮_搜索), BM_CLICK, 0, 0);
+  ASSERT_TRUE(Pump([&] { return searches_ == 1 && !window_->IsSearching(); }));
+  EXPECT_EQ(::GetFocus(), List()) << "a disabled button keeps no focus";
+}
+
 TEST_F(WindowInteractionTest, EnterSearchesFromTheKeywordBoxAndOnTheFocusedButton) {
   int expected = 0;
   for (Control focused : {Control::编辑框_搜索, Control::按钮_搜索}) {
@@ -274,10 +281,10 @@ class ChangeFolderTest : public WindowInteractionTest {
     WindowInteractionTest::TearDown();
   }
 
-  // Opens the browser with a double click on the save-folder box and answers it with `button`
-  // (IDOK with the folder it opened at typed as the name); true when it showed with the prompt
-  // as its caption.
-  bool BrowseAndAnswer(int button) {
+  // Opens the browser with a double click on the save-folder box (or `key` pressed on it) and
+  // answers it with `button` (IDOK with the folder it opened at typed as the name); true when it
+  // showed with the prompt as its caption.
+  bool BrowseAndAnswer(int button, UINT key = 0) {
     bool seen = false;
     ModalStep step([&] {
       HWND browser = FindDialog(L"请选择要保存的文件夹");
@@ -288,8 +295,13 @@ class ChangeFolderTest : public WindowInteractionTest {
       ::PostMessageW(browser, WM_COMMAND, button, 0);
       return true;
     });
-    ::PostMessageW(ControlHandle(Control::编辑框_保存), WM_LBUTTONDBLCLK, MK_LBUTTON,
-                   MAKELPARAM(5, 5));
+    HWND box = ControlHandle(Control::编辑框_保存);
+    if (key != 0) {
+      ::SetFocus(box);
+      ::PostMessageW(box, WM_KEYDOWN, key, 0);
+    } else {
+      ::PostMessageW(box, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    }
     Pump([&] { return step.Finished(); });
     Pump([&] { return ::IsWindowEnabled(Window()) != FALSE; });
     return seen;
@@ -335,6 +347,22 @@ TEST_F(ChangeFolderTest, ChosenFolderIsShownAndRememberedWithoutATrailingBacksla
     EXPECT_EQ(ops_->GetControlText(Control::编辑框_保存), chosen);
     EXPECT_EQ(ReadSetting(SettingsPath(), "a", "a", "missing"), chosen);
   }
+}
+
+TEST_F(ChangeFolderTest, ReturnOrSpaceOnTheBoxBrowsesAsADoubleClickAndItsTipSaysSo) {
+  const Text folder = FromWide(programDir_.path().wstring());
+  ShowFolder(folder);
+  for (UINT key : {VK_RETURN, VK_SPACE}) EXPECT_TRUE(BrowseAndAnswer(IDCANCEL, key)) << key;
+  EXPECT_EQ(searches_, 0) << "Return in the folder box does not search";
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(ControlHandle(Control::编辑框_保存));
+  wchar_t text[80] = {};
+  tool.lpszText = text;
+  ::SendMessageW(window_->FolderTip(), TTM_GETTEXTW, std::size(text),
+                 reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(text, L"双击或按回车键更改保存目录");
 }
 
 TEST_F(ChangeFolderTest, CancelChangesNeitherFolderNorBoxNorSettings) {

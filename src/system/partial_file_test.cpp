@@ -1,4 +1,4 @@
-#include "ui/partial_file.h"
+#include "system/partial_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "system/files.h"
+#include "system/files_test_support.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "system/user_folders.h"
 #include "textcore/codepage.h"
-#include "ui/user_folders.h"
 
 namespace qoravel {
 namespace {

@@ -38,10 +38,6 @@ Text ProgramFilePath();
 // Creates the folder and any missing folder above it. True when it exists afterwards.
 [[nodiscard]] bool MakeFolders(const Text& folder);
 
-// Writes the bytes into the file, created when missing and truncated when present. False for an
-// empty path, a missing folder, no access, a file another writer holds, or a failed write.
-[[nodiscard]] bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes);
-
 // The length of a file name (one name, no folder) in the platform's units: UTF-8 bytes on Linux,
 // UTF-16 units on Windows. No name may be longer than kLongestFileName of them.
 [[nodiscard]] std::size_t FileNameUnits(const Text& name);

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "system/files.h"
+#include "system/files_test_support.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/settings.h"
+#include "system/settings.h"
 
 namespace qoravel {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/own_file.h"
 #include "textcore/text.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "system/files.h"
+#include "system/partial_file.h"
 #include "textcore/text.h"
-#include "ui/files.h"
-#include "ui/partial_file.h"
 
 namespace qoravel {
 

@@ -1,9 +1,9 @@
 // ReadSetting and WriteSetting on our own profile text, for platforms without profile functions.
 // The file is UTF-8 on disk; names and values are code page 936 at this interface.
+#include "system/files.h"
+#include "system/profile_text.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/profile_text.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

@@ -1,14 +1,14 @@
-#include "ui/settings.h"
+#include "system/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "system/files.h"
+#include "system/settings_test_support.h"
+#include "system/user_folders.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/settings_test_support.h"
-#include "ui/user_folders.h"
 
 namespace qoravel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "system/process_start.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/process_start.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 

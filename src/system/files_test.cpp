@@ -1,54 +1,18 @@
-#include "ui/files.h"
-#include "ui/partial_file.h"
+#include "system/files.h"
+#include "system/partial_file.h"
 
 #include <gtest/gtest.h>
 
+#include "system/files_test_support.h"
 #include "testing/file_holder.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files_test_support.h"
 
 namespace qoravel {
 namespace {
 
 using testing::FileHolder;
 using testing::TempDir;
-
-ByteBuffer Bytes(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
-
-TEST(WriteBytesToFileTest, CreatesOrReplacesTheFile) {
-  TempDir dir;
-  const std::filesystem::path existing = dir.WriteFile("old.mp3", "a much longer old content");
-  EXPECT_TRUE(WriteBytesToFile(Utf8ToGbk(existing.string()), Bytes("new")));
-  EXPECT_EQ(TempDir::ReadFile(existing), "new");
-  const Text created = Utf8ToGbk((dir.path() / u8"林沐川 - 北岸.mp3").string());
-  EXPECT_TRUE(WriteBytesToFile(created, Bytes(std::string("a\0b", 3))));
-  EXPECT_EQ(TempDir::ReadFile(dir.path() / u8"林沐川 - 北岸.mp3"), std::string("a\0b", 3));
-  EXPECT_TRUE(WriteBytesToFile(Utf8ToGbk((dir.path() / "empty").string()), {}));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty"));
-}
-
-TEST(WriteBytesToFileTest, FailsWhereNoFileCanBeWritten) {
-  TempDir dir;
-  dir.WriteFile("plain", "x");
-  const std::string folder = dir.path().string();
-  for (const std::string& path : {std::string(), folder + "/missing/a.mp3", folder + "/plain/a.mp3",
-                                  folder, folder + "/" + std::string(300, 'a')}) {
-    EXPECT_FALSE(WriteBytesToFile(Utf8ToGbk(path), Bytes("x"))) << path;
-  }
-  EXPECT_EQ(TempDir::FileNames(dir.path()), std::vector<std::string>{"plain"});
-}
-
-TEST(WriteBytesToFileTest, LeavesAFileAnotherWriterHolds) {
-  TempDir dir;
-  const std::filesystem::path file = dir.WriteFile("held.mp3", "kept");
-  {
-    const FileHolder holder(file);
-    ASSERT_TRUE(holder.holds());
-    EXPECT_FALSE(WriteBytesToFile(Utf8ToGbk(file.string()), Bytes("lost")));
-  }
-  EXPECT_EQ(TempDir::ReadFile(file), "kept");
-}
 
 TEST(PartialFileTest, TakesTheFinalNameOnlyOnCommit) {
   TempDir dir;

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "system/files.h"
+#include "system/files_test_support.h"
+#include "system/partial_file.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/files_test_support.h"
-#include "ui/partial_file.h"
 
 namespace qoravel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/profile_text.h"
+#include "system/profile_text.h"
 
 #include <vector>
 

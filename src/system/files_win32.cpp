@@ -11,9 +11,9 @@
 #include <optional>
 #include <random>
 
+#include "system/files.h"
+#include "system/own_file.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {
@@ -149,17 +149,6 @@ Text ProgramFilePath() {
   if (length == 0 || length >= path.size()) return {};
   path.resize(length);
   return GbkPath(path);
-}
-
-bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
-  if (path.empty()) return false;
-  // No sharing: a file another program holds open is neither truncated nor written.
-  FileHandle file(OpenForWriting(WidePath(path), OPEN_ALWAYS, 0));
-  if (!file.valid()) return false;
-  bool ok = SetEndOfFile(file.get()) != 0 &&
-            WriteAll(file.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ok = file.Close() && ok;
-  return ok;
 }
 
 bool IsWritableFolder(const Text& folder) {

@@ -1,7 +1,7 @@
-#include "ui/settings.h"
+#include "system/settings.h"
 
-#include "ui/files.h"
-#include "ui/user_folders.h"
+#include "system/files.h"
+#include "system/user_folders.h"
 
 namespace qoravel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/process_start.h"
+#include "system/process_start.h"
 
 namespace qoravel {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "system/process_start.h"
+#include "system/settings.h"
 #include "textcore/codepage.h"
-#include "ui/process_start.h"
-#include "ui/settings.h"
 
 namespace qoravel {
 namespace {

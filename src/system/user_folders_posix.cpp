@@ -2,8 +2,8 @@
 #include <fstream>
 #include <string>
 
+#include "system/user_folders.h"
 #include "textcore/codepage.h"
-#include "ui/user_folders.h"
 
 namespace qoravel {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/partial_file.h"
+#include "system/partial_file.h"
 
 #include <mutex>
 #include <random>
 
-#include "ui/files.h"
+#include "system/files.h"
 
 namespace qoravel {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "system/files.h"
+#include "system/own_file.h"
 #include "textcore/codepage.h"
-#include "ui/files.h"
-#include "ui/own_file.h"
 
 namespace qoravel {
 namespace {
@@ -99,17 +99,6 @@ bool MakeFolders(const Text& folder) {
   }
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteBytesToFile(const Text& path, const ByteBuffer& bytes) {
-  if (path.empty()) return false;
-  const int fd = ::open(GbkToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kFileMode);
-  if (fd < 0) return false;
-  // Another writer holding the file keeps it: we neither truncate nor write it.
-  bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(fd, 0) == 0 &&
-            WriteAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ok = (::close(fd) == 0) && ok;
-  return ok;
 }
 
 std::size_t FileNameUnits(const Text& name) { return GbkToUtf8(name).size(); }
