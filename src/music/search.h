@@ -13,8 +13,7 @@ namespace qoravel {
 Text SearchAddress(const Text& host, const Text& keyword);
 
 // Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT) and fills the
-// list. While the request runs, the request engine lets the window's pending messages through at
-// its fixed points; off the UI thread that does nothing for the window.
+// list from the answer as it arrived, holding no converted copy of it beside it.
 // statusText, when given, receives the request's status text ("200 OK", or a numbered failure).
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr);
 

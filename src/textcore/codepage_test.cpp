@@ -288,6 +288,58 @@ TEST(CodePageTest, StretchConversionEqualsWholeConversion) {
   }
 }
 
+// The trip through code page 936 in place, piece by piece, equals the two conversions one after
+// the other, wherever the pieces are cut: inside a sequence, among stray continuation bytes,
+// before a NUL.
+TEST(CodePageTest, Utf8ThroughGbkEqualsBothConversions) {
+  std::mt19937 random(20936);
+  for (int round = 0; round < 5000; ++round) {
+    const Text text = RandomAwkwardText(random);
+    const Text expected = GbkToUtf8(Utf8ToGbk(text));
+    for (const std::size_t piece : {1, 4, 5, 7, 16, 64 * 1024}) {
+      ASSERT_EQ(Utf8ThroughGbk(text, piece), expected)
+          << testing::PrintToString(text) << " in pieces of " << piece;
+    }
+  }
+  // Long texts in the default pieces: a few hundred pieces' edges each.
+  for (int round = 0; round < 5; ++round) {
+    Text text;
+    while (text.size() < 1024 * 1024) text += RandomAwkwardText(random) + "林沐川🎵\xE4\xBD";
+    ASSERT_EQ(Utf8ThroughGbk(text), GbkToUtf8(Utf8ToGbk(text))) << round;
+  }
+}
+
+// Every character of the Basic Multilingual Plane and a few beyond it, each in pieces of its
+// own length and across the edges of longer pieces: the trip never loses or adds a byte
+// beside the two conversions, also where a character's code page 936 form reads back as
+// another character.
+TEST(CodePageTest, Utf8ThroughGbkOfEveryCharacter) {
+  std::u16string units;
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) units.push_back(static_cast<char16_t>(c));
+  }
+  units += u"\U0001F3B5\U00020000\U0010FFFF";
+  Text text;
+  ASSERT_TRUE(codepage_rules::AppendEncoded(units, 65001, text));
+  const Text expected = GbkToUtf8(Utf8ToGbk(text));
+  for (const std::size_t piece : {3, 4, 5, 64 * 1024}) {
+    EXPECT_EQ(Utf8ThroughGbk(text, piece), expected) << "in pieces of " << piece;
+  }
+}
+
+// A few characters read back as longer ones (U+00A2 "¢" as U+FFE0 "￠"): a text of them grows,
+// and its end waits aside until the whole text has been read.
+TEST(CodePageTest, Utf8ThroughGbkGrowsWhereTheCodePageReadsBackLonger) {
+  ASSERT_EQ(GbkToUtf8(Utf8ToGbk("¢")), "￠");
+  Text text;
+  for (int i = 0; i < 100000; ++i) text += i % 7 == 0 ? "x¢" : "¢";
+  const Text expected = GbkToUtf8(Utf8ToGbk(text));
+  ASSERT_GT(expected.size(), text.size());
+  for (const std::size_t piece : {4, 5, 64 * 1024}) {
+    EXPECT_EQ(Utf8ThroughGbk(text, piece), expected) << "in pieces of " << piece;
+  }
+}
+
 TEST(CodePageTest, StretchConversionOfUtf16EqualsWholeConversion) {
   static const char16_t kPool[] = {u'a',   u'x',   0x7F,   0x80,   0xE9,   0x301,  0x308, 0x4F60,
                                    0xD55C, 0xD800, 0xDC00, 0xD83D, 0xDE00, 0xFFFD, 0xFF21};

@@ -362,10 +362,12 @@ Outputs RunRegex(const CaseFields& f) {
   return out;
 }
 
-Outputs RunFillResultList(const CaseFields& f) {
+// The rows, cells and messages of one fill of the list by fill(window, state).
+template <typename Fill>
+Outputs FillOutputs(Fill fill) {
   MemoryWindow window;
   AppState state;
-  Outputs out = {Number(FillResultList(window, state, f[1]))};
+  Outputs out = {Number(fill(window, state))};
   for (int row = 0; row < window.RowCount(); ++row) {
     for (int column = 0; column < 7; ++column) out.push_back(window.GetCellText(row, column));
   }
@@ -374,6 +376,17 @@ Outputs RunFillResultList(const CaseFields& f) {
     out.push_back(Number(message.icon));
   }
   return out;
+}
+
+Outputs RunFillResultList(const CaseFields& f) {
+  return FillOutputs(
+      [&f](MemoryWindow& window, AppState& state) { return FillResultList(window, state, f[1]); });
+}
+
+Outputs RunFillResultListFromUtf8(const CaseFields& f) {
+  return FillOutputs([&f](MemoryWindow& window, AppState& state) {
+    return FillResultListFromUtf8(window, state, f[1]);
+  });
 }
 
 Outputs RunCharsetPattern(const CaseFields& f) {
@@ -432,6 +445,11 @@ const std::map<std::string, Runner, std::less<>>& Runners() {
       {"CharsetToGbk", [](const CaseFields& f) { return Outputs{CharsetToGbk(f[1], f[2])}; }},
       {"Regex", RunRegex},
       {"FillResultList", RunFillResultList},
+      {"FillResultListFromUtf8", RunFillResultListFromUtf8},
+      {"Utf8ThroughGbk",
+       [](const CaseFields& f) {
+         return Outputs{Utf8ThroughGbk(f[1], static_cast<std::size_t>(Int(f[2])))};
+       }},
       {"CharsetPattern", RunCharsetPattern},
   };
   return runners;
