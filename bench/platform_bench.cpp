@@ -27,6 +27,7 @@
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "textcore/url_encode.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
@@ -89,7 +90,9 @@ int Serve(long megabytes) {
       static_cast<std::size_t>(megabytes) * 1024 * 1024, '\x5a');
   std::string songUrl;
   testing::RawHttpServer server([&song, &songUrl](const testing::RecordedRequest& request) {
-    const std::string largeQuery = std::string("keyword=") + bench::kLargeAnswerKeyword + " ";
+    // The search sends every byte of its keyword as %XX.
+    const std::string largeQuery =
+        "keyword=" + UrlEncode(bench::kLargeAnswerKeyword, false, true) + " ";
     if (request.RequestLine().starts_with("GET /music/search/") &&
         request.RequestLine().find(largeQuery) != std::string::npos) {
       static const auto answer = std::make_shared<const std::string>(bench::LargeSongAnswerUtf8());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "textcore/codepage_rules.h"
+#include "textcore/utf8_codec.h"
 
 namespace qoravel {
 namespace {
@@ -337,6 +338,19 @@ TEST(CodePageTest, Utf8ThroughGbkGrowsWhereTheCodePageReadsBackLonger) {
   ASSERT_GT(expected.size(), text.size());
   for (const std::size_t piece : {4, 5, 64 * 1024}) {
     EXPECT_EQ(Utf8ThroughGbk(text, piece), expected) << "in pieces of " << piece;
+  }
+}
+
+TEST(CodePageTest, Utf8IsWellFormedWithoutMalformedOverlongOrSurrogateSequences) {
+  for (const std::string bad :
+       {"\x80", "a\xC0\xAF", "\xC2", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xF0\x9F\x98", "\xFF", "ab\xE4\xB8", "0123456789\xFE"}) {
+    EXPECT_FALSE(utf8_codec::IsWellFormed(bad)) << testing::PrintToString(bad);
+  }
+  for (const std::string& good :
+       std::vector<std::string>{"", "a", "0123456789abcdef\xC3\xBC", "\xE4\xB8\xAD\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF", std::string("a\0b", 3)}) {
+    EXPECT_TRUE(utf8_codec::IsWellFormed(good)) << testing::PrintToString(good);
   }
 }
 
