@@ -1,9 +1,8 @@
 #include "music/result_list.h"
 
-#include "music/song_pattern.h"
-
 #include <utility>
 
+#include "music/song_pattern.h"
 #include "regex/regex_object.h"
 #include "textcore/codepage.h"
 

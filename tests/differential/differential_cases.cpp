@@ -346,9 +346,11 @@ std::optional<int> Optional(const std::string& field, int omitted) {
   return value == omitted ? std::nullopt : std::optional<int>(value);
 }
 
-Outputs RunRegex(const CaseFields& f) {
+// What a regex object answers after run(regex) -> bool.
+template <typename Run>
+Outputs RegexOutputs(Run run) {
   RegexObject regex;
-  const bool ran = regex.CompileAndExecute(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  const bool ran = run(regex);
   Outputs out = {ran ? "ran" : "refused", Number(regex.MatchCount()), Number(regex.SubMatchCount()),
                  regex.ReplaceMatches("[$1|$&]")};
   for (int match = 1; match <= regex.MatchCount(); ++match) {
@@ -376,6 +378,18 @@ Outputs FillOutputs(Fill fill) {
     out.push_back(Number(message.icon));
   }
   return out;
+}
+
+Outputs RunRegex(const CaseFields& f) {
+  return RegexOutputs([&f](RegexObject& regex) {
+    return regex.CompileAndExecute(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  });
+}
+
+Outputs RunRegexOnUtf8(const CaseFields& f) {
+  return RegexOutputs([&f](RegexObject& regex) {
+    return regex.CompileAndExecuteOnUtf8(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  });
 }
 
 Outputs RunFillResultList(const CaseFields& f) {
@@ -444,6 +458,7 @@ const std::map<std::string, Runner, std::less<>>& Runners() {
       {"Utf16ToGbk", [](const CaseFields& f) { return Outputs{Utf16ToGbk(Buffer(f[1]))}; }},
       {"CharsetToGbk", [](const CaseFields& f) { return Outputs{CharsetToGbk(f[1], f[2])}; }},
       {"Regex", RunRegex},
+      {"RegexOnUtf8", RunRegexOnUtf8},
       {"FillResultList", RunFillResultList},
       {"FillResultListFromUtf8", RunFillResultListFromUtf8},
       {"Utf8ThroughGbk",

@@ -46,8 +46,9 @@ TEST(DifferentialTest, EveryCaseGivesTheTablesOutputs) {
 }
 
 // Reading text as code page 936 reads it in place, piece by piece, gives on this build what the
-// table's conversions give: each UTF-8 case through code page 936 and back, and each result-list
-// case, taken as the answer as it arrives, the rows of its code page 936 form.
+// table's conversions give: each UTF-8 case through code page 936 and back; each regex case's
+// subject and each result-list case's answer, taken as UTF-8 as it arrives, what their code page
+// 936 form gives (matches, groups, positions and replacements; rows and messages).
 TEST(DifferentialTest, ReadingInPlaceGivesWhatTheConversionsGive) {
   int checked = 0;
   for (const std::string& line : TableLines()) {
@@ -60,6 +61,13 @@ TEST(DifferentialTest, ReadingInPlaceGivesWhatTheConversionsGive) {
         EXPECT_EQ(RunCase({"Utf8ThroughGbk", fields[1], piece}), back)
             << Printable(fields) << " in pieces of " << piece;
       }
+      ++checked;
+    } else if (fields[0] == "Regex") {
+      CaseFields gbk = fields;
+      gbk[2] = RunCase({"Utf8ToGbk", fields[2]}).at(0);
+      CaseFields utf8 = fields;
+      utf8[0] = "RegexOnUtf8";
+      EXPECT_EQ(RunCase(utf8), RunCase(gbk)) << Printable(fields);
       ++checked;
     } else if (fields[0] == "FillResultList") {
       const std::vector<std::string> gbk = RunCase({"Utf8ToGbk", fields[1]});
