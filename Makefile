@@ -100,11 +100,12 @@ test-windows: windows-build configure
 	@scripts/windows-tests $(WINDOWS_BUILD) $(BUILD)
 
 # The Windows programs under Wine beside the Linux build: the song pattern over 20,000 records, a
-# 200 MB download and start-up, as ratios in $(BUILD)/bench/report-windows.* (bench/run --windows).
+# 200 MB download, the peak memory of a 300 MiB search answer and start-up, as ratios in
+# $(BUILD)/bench/report-windows.* (bench/run --windows).
 # Not part of `make test` or CI.
 bench-windows: windows-build configure
 	@cmake --build $(WINDOWS_BUILD) --target benchmarks
-	@cmake --build $(BUILD) --target platform_bench qoravel
+	@cmake --build $(BUILD) --target platform_bench peak_rss qoravel
 	@scripts/wine-run --timeout 1800 bench/run $(BUILD) --windows $(WINDOWS_BUILD)
 
 # The window of qoravel.exe under Wine after a search, saved as build-windows/screenshot.png.

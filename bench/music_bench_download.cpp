@@ -7,7 +7,9 @@
 //
 // Each client runs as a child process so that its peak resident memory is its own. The worker is
 // timed from the quality choice to the end of the worker, curl by its own time_total; the real
-// `qoravel download` is also run whole (process start and search included) for its memory.
+// `qoravel download` is also run whole (process start and search included) for its memory. Last,
+// `qoravel search` over an answer of 300 MiB, which the request engine cuts at its 256 MiB bound:
+// the program's peak beside that bound.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +27,7 @@
 #include "figure_file.h"
 #include "music/download.h"
 #include "music/resume_note.h"
+#include "song_answer.h"
 #include "testing/loopback_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
@@ -157,6 +160,14 @@ void ServeBigFiles(LoopbackServer& server) {
       response.set_content(BatchAnswer(server), "application/json");
       return;
     }
+    if (size == qoravel::bench::kLargeAnswerKeyword) {
+      static const std::string answer = qoravel::bench::LargeSongAnswerUtf8();
+      response.set_content_provider(
+          answer.size(), "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
+            return sink.write(answer.data() + offset, std::min(kChunk, answer.size() - offset));
+          });
+      return;
+    }
     response.set_content(
         R"({"SongName":"big","Artist":"bench","Length":"1","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":")" +
             server.Url("/big/" + size + ".mp3") + "\"}",
@@ -245,6 +256,27 @@ void MeasureBatch(LoopbackServer& server, qoravel::bench::FigureFile& figures) {
   }
 }
 
+// The whole program over the 300 MiB answer: its peak beside the body bound it is cut at.
+void MeasureLargeSearch(LoopbackServer& server, qoravel::bench::FigureFile& figures) {
+  constexpr int kLargeRounds = 3;
+  constexpr double kBodyBoundMb = 256;  // the request engine's bound on a body, in MiB
+  long peakKib = 0;
+  for (int round = 0; round < kLargeRounds; ++round) {
+    const ChildResult ours =
+        RunChild({QORAVEL_EXECUTABLE, "search", qoravel::bench::kLargeAnswerKeyword, "--host",
+                  server.host()});
+    // The answer is cut, so the search reports the cut, but the record before it is a row.
+    if (ours.output.find("北岸的灯") == std::string::npos) {
+      std::fprintf(stderr, "qoravel search over the large answer gave no row\n");
+    }
+    peakKib = std::max(peakKib, ours.peakKib);
+  }
+  std::printf("  search  %-22s %10s %21.1f MB (body bound %.0f MB)\n", "300 MiB answer", "",
+              peakKib / 1024.0, kBodyBoundMb);
+  figures.Add("search.large.peak_mb", peakKib / 1024.0);
+  figures.Add("search.large.bound_mb", kBodyBoundMb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,5 +338,6 @@ int main(int argc, char** argv) {
   }
   MeasureSearch(server, figures);
   MeasureBatch(server, figures);
+  MeasureLargeSearch(server, figures);
   return 0;
 }

@@ -1,8 +1,8 @@
 // Filling the result list from a 10 MB search answer of 20,000 records, end to end as a search
-// does it after the answer has arrived: UTF-8 to code page 936, the song pattern, the tidying,
-// and 20,000 rows of seven cells into the in-memory window. Beside it, the bare pattern pass
-// over the same answer (conversion, pattern, fields read; no tidying, no rows), then the
-// conversion alone.
+// does it after the answer has arrived: the answer read as code page 936 reads it, the song
+// pattern, the tidying, and 20,000 rows of seven cells into the in-memory window. Beside it, the
+// bare pattern pass over the same answer (the reading, pattern, fields read; no tidying, no rows),
+// then the conversion to code page 936 alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,7 +35,7 @@ void BM_FillResultListFromUtf8Answer(benchmark::State& state) {
   for (auto _ : state) {
     MemoryWindow window;
     AppState appState;
-    if (FillResultList(window, appState, Utf8ToGbk(answer)) != kRecords) {
+    if (FillResultListFromUtf8(window, appState, answer) != kRecords) {
       state.SkipWithError("not every record became a row");
       return;
     }
@@ -49,7 +49,7 @@ void BM_SongPatternPassFromUtf8Answer(benchmark::State& state) {
   const std::string& answer = Utf8Answer();
   for (auto _ : state) {
     RegexObject regex;
-    if (!regex.CompileAndExecute(SongPattern(), Utf8ToGbk(answer), false, false, true, true) ||
+    if (!regex.CompileAndExecuteOnUtf8(SongPattern(), answer, false, false, true, true) ||
         regex.MatchCount() != kRecords) {
       state.SkipWithError("the song pattern did not find every record");
       return;

@@ -5,8 +5,9 @@
 //
 //   platform_bench pattern ROUNDS     the song pattern ROUNDS times
 //   platform_bench serve MEGABYTES    serves the search for one song and the song itself, of that
-//                                     size, on loopback; prints "port<TAB>P" and stops when its
-//                                     standard input closes
+//                                     size, on loopback, and for the keyword "large" an answer of
+//                                     300 MiB (song_answer.h); prints "port<TAB>P" and stops when
+//                                     its standard input closes
 //   platform_bench fetch URL          one download of URL through the worker into a fresh folder
 //   platform_bench request URL COUNT  COUNT small HttpRequests of URL, one after another
 //
@@ -28,6 +29,7 @@
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
+#include "textcore/url_encode.h"
 #include "ui/memory_window.h"
 
 namespace qoravel {
@@ -90,6 +92,17 @@ int Serve(long megabytes) {
       static_cast<std::size_t>(megabytes) * 1024 * 1024, '\x5a');
   std::string songUrl;
   testing::RawHttpServer server([&song, &songUrl](const testing::RecordedRequest& request) {
+    // The search sends every byte of its keyword as %XX.
+    const std::string largeQuery =
+        "keyword=" + UrlEncode(bench::kLargeAnswerKeyword, false, true) + " ";
+    if (request.RequestLine().starts_with("GET /music/search/") &&
+        request.RequestLine().find(largeQuery) != std::string::npos) {
+      static const auto answer = std::make_shared<const std::string>(bench::LargeSongAnswerUtf8());
+      return testing::ScriptedReply{
+          .bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                   std::to_string(answer->size()) + "\r\nConnection: close\r\n\r\n",
+          .bulk = answer};
+    }
     if (request.RequestLine().starts_with("GET /music/search/")) {
       return testing::ScriptedReply{testing::HttpReply(
           "HTTP/1.1 200 OK", "",

@@ -39,6 +39,16 @@ std::string SongAnswerUtf8(int records) {
   return text;
 }
 
+std::string LargeSongAnswerUtf8() {
+  std::string text =
+      R"({"list":[{"SongName":"北岸的灯","Artist":"林沐川","Length":"04:12","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1/a.mp3"}],"pad":")";
+  const std::string tail = "\"}";
+  const std::string unit = "林沐川 - 北岸的灯 (Live) é 🎵 lin mu chuan, bei an de deng; ";
+  text.reserve(kLargeAnswerBytes);
+  while (text.size() + unit.size() + tail.size() <= kLargeAnswerBytes) text += unit;
+  return text + tail;
+}
+
 bool WriteSongAnswer(const std::string& path, int records) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const std::string answer = SongAnswerUtf8(records);

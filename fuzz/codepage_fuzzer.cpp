@@ -1,8 +1,9 @@
 // The code-page conversions over arbitrary bytes, read as code page 936, as UTF-8 and as UTF-16:
 // each result equals converting the whole input in one call (the conversions work stretch by
-// stretch), UTF-8 is read as ICU reads it, valid code page 936 text survives every round trip, and
-// every input is handed over in a heap block of its exact size so that a read past its end is
-// caught. Input: one byte choosing an extra code page, then the bytes.
+// stretch), the trip through code page 936 in place equals both conversions, UTF-8 is read as ICU
+// reads it, valid code page 936 text survives every round trip, and every input is handed over
+// in a heap block of its exact size so that a read past its end is caught.
+// Input: one byte choosing an extra code page, then the bytes.
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -201,6 +202,15 @@ void CheckUtf8Input(std::string_view bytes) {
              (bytes.empty() ? ByteBuffer() : LittleEndian(units, true)));
 }
 
+// The trip through code page 936 in place, in pieces as small as one byte or whole, equals the
+// two conversions; the text given to it may still hold its NUL and what follows.
+void CheckUtf8ThroughGbk(std::string_view text, std::string_view bytes) {
+  const Text through = qoravel::GbkToUtf8(qoravel::Utf8ToGbk(*HeapText(text)));
+  for (const std::size_t piece : {1, 5, 64 * 1024}) {
+    FUZZ_CHECK(qoravel::Utf8ThroughGbk(Text(bytes), piece) == through);
+  }
+}
+
 void CheckUtf16Input(std::string_view bytes) {
   const ByteBuffer buffer = ExactBuffer(bytes);
   const std::u16string units = UnitsUpToZero(bytes);
@@ -244,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = bytes.substr(0, bytes.find('\0'));  // a Text ends at a NUL
   CheckGbkInput(text);
   CheckUtf8Input(text);
+  CheckUtf8ThroughGbk(text, bytes);
   CheckUtf16Input(bytes);
   CheckRoundTrips(bytes);
   CheckOtherCodePage(otherCodePage, text);

@@ -1,6 +1,7 @@
 // FillResultList over arbitrary answers into the in-memory window: one row per match of the
 // song pattern holding that match's fields, the last song staged, or an empty list and exactly
-// one failure message.
+// one failure message. The same bytes taken as the answer as it arrives (UTF-8) give the rows
+// of their code page 936 form.
 // Input: the answer (code page 936 text up to the first NUL).
 #include <vector>
 
@@ -24,12 +25,24 @@ std::vector<Text> Row(qoravel::MemoryWindow& window, int row) {
   return cells;
 }
 
+void CheckFromUtf8(const Text& utf8) {
+  using namespace qoravel;
+  MemoryWindow fromGbk, fromUtf8;
+  AppState gbkState, utf8State;
+  const int rows = FillResultList(fromGbk, gbkState, Utf8ToGbk(utf8));
+  FUZZ_CHECK(FillResultListFromUtf8(fromUtf8, utf8State, utf8) == rows);
+  FUZZ_CHECK(fromUtf8.RowCount() == rows);
+  for (int row = 0; row < rows; ++row) FUZZ_CHECK(Row(fromUtf8, row) == Row(fromGbk, row));
+  FUZZ_CHECK(fromUtf8.Messages().size() == fromGbk.Messages().size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qoravel;
   fuzz::FuzzInput input(data, size);
   const Text answer = input.NextText();
+  CheckFromUtf8(answer);
   MemoryWindow window;
   window.InsertRow();  // left over from an earlier search
   AppState state;

@@ -1,7 +1,8 @@
 #include "music/result_list.h"
 
-#include "music/song_pattern.h"
+#include <utility>
 
+#include "music/song_pattern.h"
 #include "regex/regex_object.h"
 #include "textcore/codepage.h"
 
@@ -17,11 +18,14 @@ const Text& SongPattern() {
   return pattern;
 }
 
-int FillResultList(WindowOps& window, AppState& state, const Text& answer) {
+namespace {
+
+// Clears the list, runs the song pattern by run(regex, pattern) -> bool and fills the rows.
+template <typename Run>
+int FillRows(WindowOps& window, AppState& state, Run run) {
   RegexObject regex;
   window.ClearRows();
-  if (!regex.CompileAndExecute(SongPattern(), answer, /*caseSensitive=*/false,
-                               /*multiline=*/false, /*global=*/true, /*quoteMarkers=*/true)) {
+  if (!run(regex, SongPattern())) {
     window.ShowMessage("正则创建失败，请检查正则表达式语句是否有误！"_gbk, kIconError);
     return 0;
   }
@@ -51,6 +55,23 @@ int FillResultList(WindowOps& window, AppState& state, const Text& answer) {
     }
   }
   return matches;
+}
+
+}  // namespace
+
+int FillResultList(WindowOps& window, AppState& state, const Text& answer) {
+  return FillRows(window, state, [&answer](RegexObject& regex, const Text& pattern) {
+    return regex.CompileAndExecute(pattern, answer, /*caseSensitive=*/false,
+                                   /*multiline=*/false, /*global=*/true, /*quoteMarkers=*/true);
+  });
+}
+
+int FillResultListFromUtf8(WindowOps& window, AppState& state, Text answerUtf8) {
+  return FillRows(window, state, [&answerUtf8](RegexObject& regex, const Text& pattern) {
+    return regex.CompileAndExecuteOnUtf8(pattern, std::move(answerUtf8), /*caseSensitive=*/false,
+                                         /*multiline=*/false, /*global=*/true,
+                                         /*quoteMarkers=*/true);
+  });
 }
 
 Text ReplacePairs(const Text& text, std::optional<int> count, int start, bool caseSensitive,

@@ -1,4 +1,5 @@
-// Turns the search service's answer (code page 936 JSON text) into rows of the result list.
+// Turns the search service's answer (JSON text, in code page 936 or as it arrives) into rows of
+// the result list.
 // Runs inside the search button's handler, on the search's own thread in the window.
 #pragma once
 
@@ -14,6 +15,11 @@ namespace qoravel {
 // each song's fields in the state. Returns the number of rows added, or 0 after showing a failure
 // message (icon 16) when the pattern cannot run or finds nothing.
 int FillResultList(WindowOps& window, AppState& state, const Text& answer);
+
+// The same rows from the answer as it arrives (UTF-8), as FillResultList over
+// Utf8ToGbk(answerUtf8) gives them, without holding that second form: the pattern reads the
+// answer in its own storage.
+int FillResultListFromUtf8(WindowOps& window, AppState& state, Text answerUtf8);
 
 // Applies up to five find/replacement pairs in turn, each to the result of the one before.
 // start 0 means 1; a count given (whatever its value) limits every pair to that many replacements.

@@ -204,6 +204,46 @@ TEST_F(FillResultListTest, ControlCharactersOtherThanLineBreaksStayInTheirRecord
   EXPECT_EQ(Rows(window_), (std::vector<Row>{RowOf(kTwo), RowOf(withFormFeed), RowOf(kThree)}));
 }
 
+// The answer as it arrives gives the rows its code page 936 form gives, cell for cell: what the
+// code page lacks and what is not UTF-8 read as "?" (the song name's "?" then a blank), "¢" as
+// the code page reads it back ("￠", longer), a NUL ends the answer, and a long answer read piece
+// by piece loses nothing at the pieces' edges.
+TEST(FillResultListFromUtf8Test, GivesTheRowsOfTheCodePage936Form) {
+  const Song lacking{"灯🎵", "林\xE4\xBD川", "04:12", "http://h/é€¢", "s", "h", "l"};
+  Text pad;
+  while (pad.size() < 300 * 1024) pad += "北岸的灯 é🎵 \xF0\x9F x";
+  const Song padded{"北岸的灯", pad, "1", "f", "s", "h", "l"};
+  Text withNul = Answer({Record(lacking)});
+  withNul.insert(withNul.find("\"Artist\""), 1, '\0');
+  const struct {
+    const char* name;
+    Text answer;
+    int rows;
+  } cases[] = {
+      {"what the code page lacks", Answer({Record(lacking), Record(padded), Record(lacking)}), 3},
+      {"a NUL ends the answer", withNul, 0},
+      {"nothing but text", pad, 0},
+      {"empty", Text(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryWindow fromGbk, fromUtf8;
+    AppState gbkState, utf8State;
+    EXPECT_EQ(FillResultList(fromGbk, gbkState, Utf8ToGbk(c.answer)), c.rows);
+    EXPECT_EQ(FillResultListFromUtf8(fromUtf8, utf8State, c.answer), c.rows);
+    EXPECT_EQ(Rows(fromUtf8), Rows(fromGbk));
+    ASSERT_EQ(fromUtf8.Messages().size(), fromGbk.Messages().size());
+    for (std::size_t i = 0; i < fromGbk.Messages().size(); ++i) {
+      EXPECT_EQ(fromUtf8.Messages()[i].text, fromGbk.Messages()[i].text);
+    }
+  }
+  MemoryWindow window;
+  AppState state;
+  ASSERT_EQ(FillResultListFromUtf8(window, state, Answer({Record(lacking)})), 1);
+  EXPECT_EQ(Rows(window)[0],
+            (Row{"灯 "_gbk, "林?川"_gbk, "04:12", "http://h/"_gbk + "é€¢"_gbk, "s", "h", "l"}));
+}
+
 TEST(ReplacePairsTest, AppliesThePairsInTurn) {
   const struct {
     Text text;

@@ -18,14 +18,12 @@ Text SearchAddress(const Text& host, const Text& keyword) {
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText,
                  const RequestProxy& proxy) {
   const Text keyword = window.GetControlText(Control::编辑框_搜索);
-  // The answer as it came goes before the pattern runs: at most one copy of it is held besides
-  // the pattern's own.
-  const Text answer =
-      Utf8ToGbk(HttpRequest(SearchAddress(host, keyword), {.proxy = proxy.proxy,
-                                                           .proxyUser = proxy.user,
-                                                           .proxyPassword = proxy.password,
-                                                           .statusText = statusText}));
-  FillResultList(window, state, answer);
+  // The answer is read where it arrived: no converted copy of it is held beside it.
+  FillResultListFromUtf8(window, state,
+                         HttpRequest(SearchAddress(host, keyword), {.proxy = proxy.proxy,
+                                                                    .proxyUser = proxy.user,
+                                                                    .proxyPassword = proxy.password,
+                                                                    .statusText = statusText}));
 }
 
 Text SearchFailureReason(const Text& host, const Text& statusText) {

@@ -14,8 +14,9 @@ namespace qoravel {
 Text SearchAddress(const Text& host, const Text& keyword);
 
 // Reads the keyword from 编辑框_搜索, asks the service at host (HOST or HOST:PORT), through proxy
-// when it names one, and fills the list. statusText, when given, receives the request's status
-// text ("200 OK", or a numbered failure).
+// when it names one, and fills the list from the answer as it arrived, holding no converted copy
+// of it beside it. statusText, when given, receives the request's status text ("200 OK", or a
+// numbered failure).
 void SearchSongs(WindowOps& window, AppState& state, const Text& host, Text* statusText = nullptr,
                  const RequestProxy& proxy = {});
 

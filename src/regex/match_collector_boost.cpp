@@ -1,6 +1,7 @@
 // CollectMatches on Boost.Regex (header-only, standalone), for platforms without PCRE2: the
-// pattern and subject run as UTF-16 in the ECMAScript dialect, and the spans are mapped back to
-// UTF-8 byte offsets. The scan and its bound on runaway attempts are match_scan's.
+// pattern and subject run as UTF-16 units in the ECMAScript dialect, the subject read where it
+// lies (utf8_unit_iterator.h) rather than copied into UTF-16, so a match's spans are byte offsets
+// already. The scan and its bound on runaway attempts are match_scan's.
 #define BOOST_REGEX_STANDALONE
 #include <boost/regex/v5/regex_traits_defaults.hpp>
 
@@ -22,15 +23,16 @@ inline bool boost::BOOST_REGEX_DETAIL_NS::is_separator<wchar_t>(wchar_t c) {
 #include "regex/match_collector.h"
 #include "regex/match_scan.h"
 #include "regex/pattern_dialect.h"
-#include "regex/utf16_subject.h"
+#include "regex/utf8_unit_iterator.h"
 #include "textcore/unicode_data.h"
+#include "textcore/utf8_codec.h"
 
 namespace qoravel {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the engine runs on UTF-16 units");
 
-using Iterator = const wchar_t*;
+using Iterator = Utf8UnitIterator;
 
 // Lower-case forms of every BMP unit, built once on first use and only read afterwards.
 wchar_t LowerCase(wchar_t c) {
@@ -64,14 +66,13 @@ constexpr std::ptrdiff_t kMatchStates = 10'000'000;
 }  // namespace
 }  // namespace qoravel
 
-// Boost bounds a search call by N·S² states (N units of subject, S units of pattern), which for
-// the song pattern over a 600 KB answer lets a runaway call go on for a minute, and for a short
-// subject stops an honest attempt early. Every attempt here has the same bound, kMatchStates,
-// whatever the subject, as the other engine has its match limit.
+// Over a subject it cannot measure at once, Boost bounds a search call by a fixed 100 million
+// states, which lets a runaway call go on for minutes. Every attempt here has the same bound,
+// kMatchStates, whatever the subject, as the other engine has its match limit.
 template <>
 void boost::BOOST_REGEX_DETAIL_NS::perl_matcher<
     qoravel::Iterator, std::allocator<boost::sub_match<qoravel::Iterator>>,
-    qoravel::DialectTraits>::estimate_max_state_count(std::random_access_iterator_tag*) {
+    qoravel::DialectTraits>::estimate_max_state_count(void*) {
   max_state_count = qoravel::kMatchStates;
 }
 
@@ -92,14 +93,12 @@ Pattern::flag_type SyntaxFlags(const MatchSwitches& switches) {
   return flags;
 }
 
-// The pattern over a UTF-16 subject, offsets in units.
+// The pattern over a UTF-8 subject read as UTF-16 units; offsets are the iterator's byte
+// positions, the second surrogate of a four-byte character one byte after its lead.
 class BoostEngine : public MatchEngine {
  public:
-  BoostEngine(const Pattern& pattern, const Utf16Subject& subject)
-      : pattern_(pattern),
-        subject_(subject),
-        begin_(subject.Units().data()),
-        end_(begin_ + subject.Units().size()) {}
+  BoostEngine(const Pattern& pattern, std::string_view subject)
+      : pattern_(pattern), begin_(subject.data()), size_(subject.size()) {}
 
   // The engine reports a runaway attempt (its complexity bound) or memory exhaustion by
   // throwing.
@@ -108,44 +107,56 @@ class BoostEngine : public MatchEngine {
     if (start > 0) flags |= boost::match_prev_avail;
     if (anchored) flags |= boost::match_continuous;
     try {
-      const bool found = boost::regex_search(begin_ + start, end_, match_, pattern_, flags, begin_);
+      const bool found = boost::regex_search(Iterator(begin_ + start), Iterator(begin_ + size_),
+                                             match_, pattern_, flags, Iterator(begin_));
       return found ? SearchResult::kMatch : SearchResult::kNoMatch;
     } catch (const std::exception&) {
       return SearchResult::kRunaway;
     }
   }
 
-  std::size_t MatchBegin() const override { return UnitsAt(match_[0].first); }
-  std::size_t MatchEnd() const override { return UnitsAt(match_[0].second); }
+  std::size_t MatchBegin() const override { return OffsetOf(match_[0].first); }
+  std::size_t MatchEnd() const override { return OffsetOf(match_[0].second); }
 
   void AppendMatch(MatchTable& table) override {
     ovector_.assign(2 * match_.size(), MatchSpan::kUnset);
     for (std::size_t group = 0; group < match_.size(); ++group) {
       if (!match_[group].matched) continue;
-      ovector_[2 * group] = subject_.ByteOffset(UnitsAt(match_[group].first));
-      ovector_[2 * group + 1] = subject_.ByteOffset(UnitsAt(match_[group].second));
+      ovector_[2 * group] = CharacterStart(OffsetOf(match_[group].first));
+      ovector_[2 * group + 1] = CharacterStart(OffsetOf(match_[group].second));
     }
     table.Append(ovector_.data(), static_cast<int>(match_.size()));
   }
 
-  std::size_t SubjectLength() const override { return UnitsAt(end_); }
+  std::size_t SubjectLength() const override { return size_; }
 
   std::size_t NextCharacter(std::size_t offset) const override {
-    ++offset;
-    if (offset < SubjectLength() && begin_[offset] >= 0xDC00 && begin_[offset] <= 0xDFFF) ++offset;
-    return offset;
+    if (SecondSurrogate(offset)) return offset + 3;  // past the rest of its character
+    return offset + Utf8UnitIterator::Width(static_cast<unsigned char>(begin_[offset]));
   }
 
  private:
-  std::size_t UnitsAt(Iterator at) const { return static_cast<std::size_t>(at - begin_); }
+  std::size_t OffsetOf(Iterator at) const { return static_cast<std::size_t>(at.Byte() - begin_); }
+  bool SecondSurrogate(std::size_t offset) const {
+    return offset > 0 && offset < size_ && Utf8UnitIterator::AtSecondSurrogate(begin_ + offset);
+  }
+  // A position on a second surrogate stands for its character's start.
+  std::size_t CharacterStart(std::size_t offset) const {
+    return SecondSurrogate(offset) ? offset - 1 : offset;
+  }
 
   const Pattern& pattern_;
-  const Utf16Subject& subject_;
-  Iterator begin_;
-  Iterator end_;
-  boost::wcmatch match_;
+  const char* begin_;
+  std::size_t size_;
+  boost::match_results<Iterator> match_;
   std::vector<std::size_t> ovector_;
 };
+
+// The pattern's UTF-16 units, read as the subject is; nothing when it is not UTF-8.
+std::optional<std::wstring> PatternUnits(std::string_view utf8) {
+  if (!utf8_codec::IsWellFormed(utf8)) return std::nullopt;
+  return std::wstring(Iterator(utf8.data()), Iterator(utf8.data() + utf8.size()));
+}
 
 }  // namespace
 
@@ -153,16 +164,14 @@ std::optional<MatchTable> CollectMatches(std::string_view patternUtf8, std::stri
                                          const MatchSwitches& switches) {
   const std::optional<std::string> dialect = ToEngineSyntax(patternUtf8, kBoostGaps);
   if (!dialect) return std::nullopt;
-  const std::optional<Utf16Subject> pattern = Utf16Subject::FromUtf8(*dialect);
-  const std::optional<Utf16Subject> subject = Utf16Subject::FromUtf8(subjectUtf8);
-  if (!pattern || !subject) return std::nullopt;
+  const std::optional<std::wstring> pattern = PatternUnits(*dialect);
+  if (!pattern || !utf8_codec::IsWellFormed(subjectUtf8)) return std::nullopt;
   // Compiling reports its errors by status(); only memory exhaustion can throw here.
   try {
-    const Pattern compiled(pattern->Units().data(),
-                           pattern->Units().data() + pattern->Units().size(),
+    const Pattern compiled(pattern->data(), pattern->data() + pattern->size(),
                            SyntaxFlags(switches));
     if (compiled.status() != 0) return std::nullopt;
-    BoostEngine engine(compiled, *subject);
+    BoostEngine engine(compiled, subjectUtf8);
     return ScanMatches(engine, static_cast<int>(compiled.mark_count()), switches.global);
   } catch (const std::exception&) {
     return std::nullopt;

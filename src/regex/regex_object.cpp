@@ -93,10 +93,23 @@ RegexObject RegexObject::Clone() const {
 bool RegexObject::CompileAndExecute(const Text& pattern, const Text& subject, bool caseSensitive,
                                     bool multiline, bool global, bool quoteMarkers) {
   state_.reset();
+  return Run(pattern, GbkToUtf8(subject), caseSensitive, multiline, global, quoteMarkers);
+}
+
+bool RegexObject::CompileAndExecuteOnUtf8(const Text& pattern, Text subjectUtf8, bool caseSensitive,
+                                          bool multiline, bool global, bool quoteMarkers) {
+  state_.reset();
+  return Run(pattern, Utf8ThroughGbk(std::move(subjectUtf8)), caseSensitive, multiline, global,
+             quoteMarkers);
+}
+
+bool RegexObject::Run(const Text& pattern, Text subjectUtf8, bool caseSensitive, bool multiline,
+                      bool global, bool quoteMarkers) {
+  state_.reset();
   auto state = std::make_shared<State>();
   state->caseSensitive = caseSensitive;
   state->patternUtf8 = GbkToUtf8(EnginePattern(pattern, quoteMarkers));
-  state->subjectUtf8 = GbkToUtf8(subject);
+  state->subjectUtf8 = std::move(subjectUtf8);
   state->matches =
       CollectMatches(state->patternUtf8, state->subjectUtf8,
                      {.caseSensitive = caseSensitive, .multiline = multiline, .global = global});

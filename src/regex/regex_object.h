@@ -28,6 +28,12 @@ class RegexObject {
   [[nodiscard]] bool CompileAndExecute(const Text& pattern, const Text& subject,
                                        bool caseSensitive = false, bool multiline = true,
                                        bool global = true, bool quoteMarkers = false);
+  // As CompileAndExecute over Utf8ToGbk(subjectUtf8), without holding that form beside the text:
+  // the subject is read as code page 936 reads it in subjectUtf8's own storage, which the object
+  // keeps.
+  [[nodiscard]] bool CompileAndExecuteOnUtf8(const Text& pattern, Text subjectUtf8,
+                                             bool caseSensitive = false, bool multiline = true,
+                                             bool global = true, bool quoteMarkers = false);
   void DoNothing();
   // The pattern of the last run, after the quote markers were replaced; empty before any run.
   Text GetPattern() const;
@@ -47,6 +53,10 @@ class RegexObject {
 
  private:
   struct State;
+  // Runs the pattern over a subject that is the UTF-8 form of code page 936 text.
+  bool Run(const Text& pattern, Text subjectUtf8, bool caseSensitive, bool multiline, bool global,
+           bool quoteMarkers);
+
   std::shared_ptr<State> state_;  // the last run; empty before the first
 };
 

@@ -85,13 +85,14 @@ std::optional<std::string> Encode(std::u16string_view units, unsigned codePage,
   return bytes;
 }
 
-// Converts between two ASCII-compatible code pages through UTF-16, stretch by stretch.
-Text Transcode(const Text& text, unsigned fromCodePage, unsigned toCodePage) {
+// Appends the conversion of text between two ASCII-compatible code pages to out, through
+// UTF-16, stretch by stretch; false when a converter fails.
+bool AppendTranscoded(std::string_view text, unsigned fromCodePage, unsigned toCodePage,
+                      Text& out) {
   thread_local std::u16string scratch;
-  Text out;
-  out.reserve(text.size() + text.size() / 2);
+  out.reserve(out.size() + text.size() + text.size() / 2);
   const bool converted =
-      ascii_runs::ConvertByRuns(UpToNul(text), AsciiMayTrail(fromCodePage), false, out,
+      ascii_runs::ConvertByRuns(text, AsciiMayTrail(fromCodePage), false, out,
                                 [fromCodePage, toCodePage](std::string_view run, Text& target) {
                                   scratch.clear();
                                   return AppendDecoded(run, fromCodePage, scratch) &&
@@ -100,9 +101,72 @@ Text Transcode(const Text& text, unsigned fromCodePage, unsigned toCodePage) {
   // A thread keeps a small scratch buffer between calls, not the largest it ever needed.
   constexpr std::size_t kKeptScratchUnits = 64 * 1024;
   if (scratch.capacity() > kKeptScratchUnits) std::u16string().swap(scratch);
-  if (!converted) return {};
+  return converted;
+}
+
+Text Transcode(const Text& text, unsigned fromCodePage, unsigned toCodePage) {
+  Text out;
+  if (!AppendTranscoded(UpToNul(text), fromCodePage, toCodePage, out)) return {};
   return out;
 }
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// A place at `at` or at most three bytes before it where UTF-8 text falls between two characters
+// as the shared codec reads it, malformed ones included: before a byte that cannot continue a
+// sequence, or before a fourth continuation byte in a row, since no sequence holds more than three
+// after its lead. `at` must be at least 3.
+std::size_t CharacterBoundaryAtOrBefore(std::string_view utf8, std::size_t at) {
+  for (std::size_t cut = at; cut + 3 >= at; --cut) {
+    if (!IsContinuationByte(utf8[cut])) return cut;
+  }
+  return at;
+}
+
+// Writes a text's new form over the text itself from its front: never past what has been read,
+// so a piece that comes out longer than it went in waits aside until there is room.
+class OverwritingWriter {
+ public:
+  explicit OverwritingWriter(std::string& text) : text_(text) {}
+
+  // Puts bytes next, once the text has been read up to readEnd; bytes may lie in the text's
+  // own unread part.
+  void Put(std::string_view bytes, std::size_t readEnd) {
+    if (waitingFrom_ == waiting_.size() && bytes.size() <= readEnd - written_) {
+      if (bytes.data() != text_.data() + written_) {
+        std::memmove(text_.data() + written_, bytes.data(), bytes.size());
+      }
+      written_ += bytes.size();
+      return;
+    }
+    waiting_.append(bytes);
+    Flush(readEnd);
+  }
+
+  // The text becomes what was put, once everything has been read.
+  void Finish() {
+    Flush(text_.size());
+    text_.resize(written_);
+    text_.append(waiting_, waitingFrom_);
+  }
+
+ private:
+  void Flush(std::size_t readEnd) {
+    const std::size_t count = std::min(waiting_.size() - waitingFrom_, readEnd - written_);
+    std::memcpy(text_.data() + written_, waiting_.data() + waitingFrom_, count);
+    written_ += count;
+    waitingFrom_ += count;
+    if (waitingFrom_ > waiting_.size() / 2) {
+      waiting_.erase(0, waitingFrom_);
+      waitingFrom_ = 0;
+    }
+  }
+
+  std::string& text_;
+  std::size_t written_ = 0;
+  std::string waiting_;  // bytes put but not yet written, from waitingFrom_ on
+  std::size_t waitingFrom_ = 0;
+};
 
 ByteBuffer ToLittleEndianBytes(std::u16string_view units) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -180,6 +244,39 @@ Text CharsetToGbk(std::string_view bytes, const std::string& charset) {
   std::optional<std::string> encoded = Encode(text, kGbkCodePage, true);
   if (!encoded) return {};
   return BeforeFirstNul(std::move(*encoded));
+}
+
+// Both conversions read a text character by character with no state carried past a character
+// boundary of the UTF-8 text (the code page 936 form then falls between two of its characters),
+// so the text goes piece by piece, each piece cut at such a boundary.
+Text Utf8ThroughGbk(Text utf8, std::size_t pieceBytes) {
+  pieceBytes = std::max<std::size_t>(pieceBytes, 4);
+  utf8.resize(UpToNul(utf8).size());
+  const std::string_view text = utf8;
+  OverwritingWriter writer(utf8);
+  Text gbk, back;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = text.size() - from <= pieceBytes
+                               ? text.size()
+                               : CharacterBoundaryAtOrBefore(text, from + pieceBytes);
+    const std::string_view piece = text.substr(from, to - from);
+    if (ascii_runs::AsciiRunEnd(piece, 0) == piece.size()) {
+      writer.Put(piece, to);  // ASCII reads the same in both
+      from = to;
+      continue;
+    }
+    gbk.clear();
+    back.clear();
+    if (!AppendTranscoded(piece, kUtf8CodePage, kGbkCodePage, gbk)) return {};
+    // The way back reads the code page 936 form up to its first NUL.
+    const std::string_view gbkText = UpToNul(gbk);
+    if (!AppendTranscoded(gbkText, kGbkCodePage, kUtf8CodePage, back)) return {};
+    writer.Put(back == piece ? piece : std::string_view(back), to);
+    if (gbkText.size() < gbk.size()) break;
+    from = to;
+  }
+  writer.Finish();
+  return utf8;
 }
 
 std::optional<Text> Utf8ToGbkExactly(const std::string& utf8) {

@@ -20,6 +20,12 @@ namespace qoravel {
 [[nodiscard]] ByteBuffer GbkToUtf16(const Text& text, bool dropTerminator = false);
 [[nodiscard]] Text Utf16ToGbk(const ByteBuffer& buffer);
 
+// GbkToUtf8(Utf8ToGbk(utf8)): the text as it reads after a trip through code page 936 (a
+// character the code page lacks and each malformed part become "?", the text ends at its first
+// NUL), worked out in utf8's own storage a piece of about pieceBytes at a time, so that a large
+// text is never held twice.
+[[nodiscard]] Text Utf8ThroughGbk(Text utf8, std::size_t pieceBytes = 64 * 1024);
+
 // The code page 936 form of a UTF-8 name, or nothing when code page 936 cannot hold all of it:
 // the name would come back as another one, "?" in place of a character.
 [[nodiscard]] std::optional<Text> Utf8ToGbkExactly(const std::string& utf8);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "textcore/codepage_rules.h"
+#include "textcore/utf8_codec.h"
 
 namespace qoravel {
 namespace {
@@ -285,6 +286,71 @@ TEST(CodePageTest, StretchConversionEqualsWholeConversion) {
     ASSERT_EQ(Utf8ToGbk(text), WholeUtf8ToGbk(text)) << testing::PrintToString(text);
     ASSERT_EQ(GbkToUtf8(text), Utf16ToMultiByte(MultiByteToUtf16(text, 936), 65001));
     ASSERT_EQ(Utf8ToGbk(text), Utf16ToMultiByte(MultiByteToUtf16(text), 936));
+  }
+}
+
+// The trip through code page 936 in place, piece by piece, equals the two conversions one after
+// the other, wherever the pieces are cut: inside a sequence, among stray continuation bytes,
+// before a NUL.
+TEST(CodePageTest, Utf8ThroughGbkEqualsBothConversions) {
+  std::mt19937 random(20936);
+  for (int round = 0; round < 5000; ++round) {
+    const Text text = RandomAwkwardText(random);
+    const Text expected = GbkToUtf8(Utf8ToGbk(text));
+    for (const std::size_t piece : {1, 4, 5, 7, 16, 64 * 1024}) {
+      ASSERT_EQ(Utf8ThroughGbk(text, piece), expected)
+          << testing::PrintToString(text) << " in pieces of " << piece;
+    }
+  }
+  // Long texts in the default pieces: a few hundred pieces' edges each.
+  for (int round = 0; round < 5; ++round) {
+    Text text;
+    while (text.size() < 1024 * 1024) text += RandomAwkwardText(random) + "林沐川🎵\xE4\xBD";
+    ASSERT_EQ(Utf8ThroughGbk(text), GbkToUtf8(Utf8ToGbk(text))) << round;
+  }
+}
+
+// Every character of the Basic Multilingual Plane and a few beyond it, each in pieces of its
+// own length and across the edges of longer pieces: the trip never loses or adds a byte
+// beside the two conversions, also where a character's code page 936 form reads back as
+// another character.
+TEST(CodePageTest, Utf8ThroughGbkOfEveryCharacter) {
+  std::u16string units;
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) units.push_back(static_cast<char16_t>(c));
+  }
+  units += u"\U0001F3B5\U00020000\U0010FFFF";
+  Text text;
+  ASSERT_TRUE(codepage_rules::AppendEncoded(units, 65001, text));
+  const Text expected = GbkToUtf8(Utf8ToGbk(text));
+  for (const std::size_t piece : {3, 4, 5, 64 * 1024}) {
+    EXPECT_EQ(Utf8ThroughGbk(text, piece), expected) << "in pieces of " << piece;
+  }
+}
+
+// A few characters read back as longer ones (U+00A2 "¢" as U+FFE0 "￠"): a text of them grows,
+// and its end waits aside until the whole text has been read.
+TEST(CodePageTest, Utf8ThroughGbkGrowsWhereTheCodePageReadsBackLonger) {
+  ASSERT_EQ(GbkToUtf8(Utf8ToGbk("¢")), "￠");
+  Text text;
+  for (int i = 0; i < 100000; ++i) text += i % 7 == 0 ? "x¢" : "¢";
+  const Text expected = GbkToUtf8(Utf8ToGbk(text));
+  ASSERT_GT(expected.size(), text.size());
+  for (const std::size_t piece : {4, 5, 64 * 1024}) {
+    EXPECT_EQ(Utf8ThroughGbk(text, piece), expected) << "in pieces of " << piece;
+  }
+}
+
+TEST(CodePageTest, Utf8IsWellFormedWithoutMalformedOverlongOrSurrogateSequences) {
+  for (const std::string bad :
+       {"\x80", "a\xC0\xAF", "\xC2", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xF0\x9F\x98", "\xFF", "ab\xE4\xB8", "0123456789\xFE"}) {
+    EXPECT_FALSE(utf8_codec::IsWellFormed(bad)) << testing::PrintToString(bad);
+  }
+  for (const std::string& good :
+       std::vector<std::string>{"", "a", "0123456789abcdef\xC3\xBC", "\xE4\xB8\xAD\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF", std::string("a\0b", 3)}) {
+    EXPECT_TRUE(utf8_codec::IsWellFormed(good)) << testing::PrintToString(good);
   }
 }
 

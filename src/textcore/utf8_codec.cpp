@@ -74,6 +74,19 @@ Character DecodeCharacter(std::string_view bytes, std::size_t at) {
   return {c, lead.width};
 }
 
+bool IsWellFormed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (i + 8 <= bytes.size() && ascii_runs::EightBytesAreAscii(bytes.data() + i)) {
+      i += 8;
+      continue;
+    }
+    const Character character = DecodeCharacter(bytes, i);
+    if (character.codePoint == kMalformed) return false;
+    i += character.length;
+  }
+  return true;
+}
+
 void AppendDecoded(std::string_view utf8, std::u16string& out) {
   // Never more units than bytes: written in place, then cut to what was written.
   const std::size_t start = out.size();

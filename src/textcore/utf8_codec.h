@@ -19,6 +19,10 @@ struct Character {
 inline constexpr char32_t kMalformed = 0xFFFFFFFF;
 Character DecodeCharacter(std::string_view bytes, std::size_t at);
 
+// Whether bytes are well-formed UTF-8: no malformed sequence, overlong form, surrogate or value
+// beyond U+10FFFF.
+bool IsWellFormed(std::string_view bytes);
+
 void AppendDecoded(std::string_view utf8, std::u16string& out);
 void AppendEncoded(std::u16string_view units, std::string& out);
 

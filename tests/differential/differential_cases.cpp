@@ -346,9 +346,11 @@ std::optional<int> Optional(const std::string& field, int omitted) {
   return value == omitted ? std::nullopt : std::optional<int>(value);
 }
 
-Outputs RunRegex(const CaseFields& f) {
+// What a regex object answers after run(regex) -> bool.
+template <typename Run>
+Outputs RegexOutputs(Run run) {
   RegexObject regex;
-  const bool ran = regex.CompileAndExecute(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  const bool ran = run(regex);
   Outputs out = {ran ? "ran" : "refused", Number(regex.MatchCount()), Number(regex.SubMatchCount()),
                  regex.ReplaceMatches("[$1|$&]")};
   for (int match = 1; match <= regex.MatchCount(); ++match) {
@@ -362,10 +364,12 @@ Outputs RunRegex(const CaseFields& f) {
   return out;
 }
 
-Outputs RunFillResultList(const CaseFields& f) {
+// The rows, cells and messages of one fill of the list by fill(window, state).
+template <typename Fill>
+Outputs FillOutputs(Fill fill) {
   MemoryWindow window;
   AppState state;
-  Outputs out = {Number(FillResultList(window, state, f[1]))};
+  Outputs out = {Number(fill(window, state))};
   for (int row = 0; row < window.RowCount(); ++row) {
     for (int column = 0; column < 7; ++column) out.push_back(window.GetCellText(row, column));
   }
@@ -374,6 +378,29 @@ Outputs RunFillResultList(const CaseFields& f) {
     out.push_back(Number(message.icon));
   }
   return out;
+}
+
+Outputs RunRegex(const CaseFields& f) {
+  return RegexOutputs([&f](RegexObject& regex) {
+    return regex.CompileAndExecute(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  });
+}
+
+Outputs RunRegexOnUtf8(const CaseFields& f) {
+  return RegexOutputs([&f](RegexObject& regex) {
+    return regex.CompileAndExecuteOnUtf8(f[1], f[2], Flag(f[3]), Flag(f[4]), Flag(f[5]));
+  });
+}
+
+Outputs RunFillResultList(const CaseFields& f) {
+  return FillOutputs(
+      [&f](MemoryWindow& window, AppState& state) { return FillResultList(window, state, f[1]); });
+}
+
+Outputs RunFillResultListFromUtf8(const CaseFields& f) {
+  return FillOutputs([&f](MemoryWindow& window, AppState& state) {
+    return FillResultListFromUtf8(window, state, f[1]);
+  });
 }
 
 Outputs RunCharsetPattern(const CaseFields& f) {
@@ -431,7 +458,13 @@ const std::map<std::string, Runner, std::less<>>& Runners() {
       {"Utf16ToGbk", [](const CaseFields& f) { return Outputs{Utf16ToGbk(Buffer(f[1]))}; }},
       {"CharsetToGbk", [](const CaseFields& f) { return Outputs{CharsetToGbk(f[1], f[2])}; }},
       {"Regex", RunRegex},
+      {"RegexOnUtf8", RunRegexOnUtf8},
       {"FillResultList", RunFillResultList},
+      {"FillResultListFromUtf8", RunFillResultListFromUtf8},
+      {"Utf8ThroughGbk",
+       [](const CaseFields& f) {
+         return Outputs{Utf8ThroughGbk(f[1], static_cast<std::size_t>(Int(f[2])))};
+       }},
       {"CharsetPattern", RunCharsetPattern},
   };
   return runners;

@@ -223,9 +223,9 @@ TEST(SearchHostileTest, AnAnswerOf100MegabytesIsReadWhole) {
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
   EXPECT_EQ(run.out, SongRow(kSong));
   RecordProperty("peak_resident_MB", std::to_string(run.peakResidentBytes / kMegabyte));
-  // The answer, its converted copy and the pattern's subject: a few times its size, not more.
+  // The answer is read where it arrived, with no converted copy beside it.
   if (!SanitizedBuild()) {
-    EXPECT_LT(run.peakResidentBytes, 1024 * kMegabyte) << run.Describe();
+    EXPECT_LT(run.peakResidentBytes, 150 * kMegabyte) << run.Describe();
   }
 }
 
@@ -255,10 +255,10 @@ TEST(SearchHostileTest, AnAnswerThatNeverEndsIsCutAndMemoryStaysBounded) {
   EXPECT_EQ(lines[lines.size() - 2], kNothingMatched) << run.Describe();
   EXPECT_EQ(lines.back(), "原因：传输中断") << run.Describe();  // cut at the answer's bound
   RecordProperty("peak_resident_MB", std::to_string(run.peakResidentBytes / kMegabyte));
-  // The 256 MiB the answer is cut at, converted, and the pattern's own copy of it: the answer as
-  // it came is gone before the pattern runs.
+  // The 256 MiB the answer is cut at and little more: the pattern reads the answer where it
+  // arrived, as code page 936 reads it, with no converted copy beside it.
   if (!SanitizedBuild()) {
-    EXPECT_LT(run.peakResidentBytes, 640 * kMegabyte) << run.Describe();
+    EXPECT_LT(run.peakResidentBytes, 384 * kMegabyte) << run.Describe();
   }
 }
 
