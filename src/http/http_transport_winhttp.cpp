@@ -5,9 +5,11 @@
 // After windows.h, which it builds on.
 #include <winhttp.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +74,7 @@ struct HttpTransport::State {
   std::string body;
 
   bool ReadBody();
+  void ReserveStatedLength();
   void ReadHeaderBlock();
   bool BodyFellShort() const;
 };
@@ -79,6 +82,7 @@ struct HttpTransport::State {
 // The body in the pieces the platform says are available; false when a read fails or the body
 // outgrows its bound (what came is kept).
 bool HttpTransport::State::ReadBody() {
+  ReserveStatedLength();
   for (;;) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request.get(), &available) || available < 1) return true;
@@ -91,6 +95,26 @@ bool HttpTransport::State::ReadBody() {
       return false;
     }
     body.resize(start + read);
+  }
+}
+
+// Room for the stated length, up to the bound, at once: a large body grown by doubling would hold
+// the old buffer and the new one together at its last step.
+void HttpTransport::State::ReserveStatedLength() {
+  wchar_t length[32];
+  DWORD size = sizeof length;
+  if (head ||
+      !WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH,
+                           WINHTTP_HEADER_NAME_BY_INDEX, length, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return;
+  }
+  wchar_t* end = nullptr;
+  const unsigned long long stated = std::wcstoull(length, &end, 10);
+  if (end == length) return;
+  try {
+    body.reserve(static_cast<std::size_t>(std::min<unsigned long long>(stated, kMaxBodyBytes)));
+  } catch (const std::bad_alloc&) {
+    // The body then grows as it comes, up to what memory allows.
   }
 }
 
