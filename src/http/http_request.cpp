@@ -58,8 +58,6 @@ Text VerbOf(int method) {
   }
 }
 
-// The address of a request: escaped, its user information ignored (credentials are parameters of
-// their own), and "/" alone when it names no path, its query dropped with it.
 // Bytes an address may not hold raw, escaped in the target so that every client sends the same.
 std::string EscapeUnsafe(std::string_view target) {
   std::string out;
@@ -75,6 +73,8 @@ std::string EscapeUnsafe(std::string_view target) {
   return out;
 }
 
+// The address of a request: escaped, its user information ignored (credentials are parameters of
+// their own), and "/" alone when it names no path, its query dropped with it.
 std::optional<FetchAddress> ParseRequestAddress(const Text& requestUrl) {
   const std::string escaped = EscapeAddress(GbkToUtf8(requestUrl));
   if (escaped.size() > kMaxTextBytes) return std::nullopt;
