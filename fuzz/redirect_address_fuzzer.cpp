@@ -42,13 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  FetchHead head;
-  std::size_t at = 0;
-  while (at < lines.size()) {
-    const std::size_t end = std::min(lines.find("\r\n", at), lines.size());
-    head.ReadLine(std::string_view(lines).substr(at, end - at));
-    at = end + 2;
-  }
+  const FetchHead head = ReadHeadBlock(lines);
   const long status = head.answer().status;
   FUZZ_CHECK(status >= 0 && status <= 999);
   if (const std::optional<std::int64_t> wait = RetryAfterSeconds(head.answer())) {

@@ -1,5 +1,6 @@
 #include "http/fetch_head.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -58,6 +59,17 @@ void FetchHead::ReadLine(std::string_view line) {
   } else if (auto location = HeaderValue(line, "location")) {
     location_ = std::string(*location);
   }
+}
+
+FetchHead ReadHeadBlock(std::string_view block) {
+  FetchHead head;
+  std::size_t at = 0;
+  while (at < block.size()) {
+    const std::size_t end = std::min(block.find("\r\n", at), block.size());
+    head.ReadLine(block.substr(at, end - at));
+    at = end + 2;
+  }
+  return head;
 }
 
 }  // namespace qoravel

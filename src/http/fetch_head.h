@@ -28,6 +28,9 @@ class FetchHead {
   bool isHttp_ = false;
 };
 
+// A whole header block, its lines separated by CR LF, read line by line.
+[[nodiscard]] FetchHead ReadHeadBlock(std::string_view block);
+
 // Header blocks past this size are no answer a request or download could use: they end there rather
 // than holding an endless head in memory. Below libcurl's own bound (300 KiB), so that this one
 // decides on both platforms.

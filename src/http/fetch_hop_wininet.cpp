@@ -175,12 +175,7 @@ class Exchange {
     const std::optional<std::string> rawHead = RawHead(request.get());
     if (!rawHead) return FetchFailure::kNotHttp;
     const std::string& raw = *rawHead;
-    FetchHead head;
-    for (std::size_t start = 0; start < raw.size();) {
-      const std::size_t end = std::min(raw.find("\r\n", start), raw.size());
-      head.ReadLine(std::string_view(raw).substr(start, end - start));
-      start = end + 2;
-    }
+    const FetchHead head = ReadHeadBlock(raw);
     // Not even a line: the server closed without answering.
     if (raw.find_first_not_of("\r\n") == std::string::npos) return FetchFailure::kCut;
     if (raw == kStandInHead) return NoStatusLine(request.get());

@@ -121,18 +121,6 @@ class HopCookies {
   std::vector<std::pair<std::string, Text>> jar_;
 };
 
-// The status and Location of a header block.
-FetchHead ReadHead(std::string_view block) {
-  FetchHead head;
-  std::size_t at = 0;
-  while (at < block.size()) {
-    const std::size_t end = std::min(block.find("\r\n", at), block.size());
-    head.ReadLine(block.substr(at, end - at));
-    at = end + 2;
-  }
-  return head;
-}
-
 // One call's working state; nothing here is shared with any other call.
 class RequestCall {
  public:
@@ -311,7 +299,7 @@ std::vector<std::string> RequestCall::LinesFor(const FetchAddress& address) {
 // itself the answer; the redirect after the last one allowed leaves the request unanswered.
 bool RequestCall::FollowRedirect(FetchAddress& address) {
   if (options_.noRedirect || outcome_ != HttpTransport::Outcome::kComplete) return false;
-  const FetchHead head = ReadHead(headerBlock_);
+  const FetchHead head = ReadHeadBlock(headerBlock_);
   std::optional<FetchAddress> next;
   if (IsRedirectStatus(head.answer().status) && !head.location().empty()) {
     next = ResolveLocation(address, EscapeAddress(head.location()));
