@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <vector>
 
+#include "http/fetch_address.h"
 #include "textcore/codepage.h"
 #include "textcore/url_encode.h"
 
@@ -57,35 +57,16 @@ std::optional<RequestProxy> ParseProxyValue(std::string_view value) {
     if (AsciiLower(value.substr(0, scheme)) != "http") return std::nullopt;
     value.remove_prefix(scheme + 3);
   }
-  value = value.substr(0, value.find('/'));
-  RequestProxy proxy;
-  if (const std::size_t at = value.rfind('@'); at != std::string_view::npos) {
-    const std::string_view userInfo = value.substr(0, at);
-    const std::size_t colon = userInfo.find(':');
-    proxy.user = Utf8ToGbk(PercentDecode(userInfo.substr(0, colon)));
-    if (colon != std::string_view::npos) {
-      proxy.password = Utf8ToGbk(PercentDecode(userInfo.substr(colon + 1)));
-    }
-    value.remove_prefix(at + 1);
+  // What follows a "/" is no part of a proxy; the rest is read as any address's authority is,
+  // except that "host:" names no port here.
+  const std::string_view authority = value.substr(0, value.find('/'));
+  if (authority.ends_with(':') || authority.find_first_of("?#") != std::string_view::npos) {
+    return std::nullopt;
   }
-  const std::string host = HostOf(value);
-  const bool named = std::all_of(host.begin(), host.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-           std::string_view("-._[]:").find(c) != std::string_view::npos;
-  });
-  if (host.empty() || !named) return std::nullopt;
-  const std::string_view rest = value.substr(value.starts_with('[') ? value.find(']') + 1 : 0);
-  const std::size_t colon = rest.find(':');
-  int port = 80;
-  if (colon != std::string_view::npos) {
-    const std::string_view digits = rest.substr(colon + 1);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    if (error != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) {
-      return std::nullopt;
-    }
-  }
-  proxy.proxy = host + ":" + std::to_string(port);
-  return proxy;
+  const std::optional<FetchAddress> address = ParseFetchAddress("http://" + std::string(authority));
+  if (!address) return std::nullopt;
+  return RequestProxy{address->host + ":" + std::to_string(address->port), Utf8ToGbk(address->user),
+                      Utf8ToGbk(address->password)};
 }
 
 bool BypassesProxy(std::string_view host, std::string_view bypass) {
