@@ -65,34 +65,29 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   DownloadLine& line = LineOf(update.id);
   line.song = update.song;
   line.queueState = update.state;
-  line.received = update.received;
   line.state = StateText(update.state, update.reason);
   if (update.total > 0) {
     line.size = ByteSizeText(update.total);
     const std::int64_t percent = std::min<std::int64_t>(100, update.received * 100 / update.total);
     line.progress = std::to_string(percent) + "%";
   }
-  auto speed = std::find_if(speeds_.begin(), speeds_.end(),
-                            [&update](const auto& entry) { return entry.first == update.id; });
-  if (speed == speeds_.end())
-    speed = speeds_.insert(speeds_.end(), {update.id, {update.received, now, 0}});
-  Speed& s = speed->second;
-  const double seconds = std::chrono::duration<double>(now - s.at).count();
-  if (update.state != QueueState::kRunning) {
-    s = {update.received, now, 0};
-    line.speed.clear();
+  // The speed follows the bytes since the last news, smoothed, while the download runs.
+  const bool running = update.state == QueueState::kRunning;
+  const double seconds =
+      line.measuredAt ? std::chrono::duration<double>(now - *line.measuredAt).count() : 0;
+  if (!running) {
     line.bytesPerSecond = 0;
-    return;
-  }
-  if (seconds > 0 && update.received >= s.bytes) {
-    const double instant = static_cast<double>(update.received - s.bytes) / seconds;
+  } else if (seconds > 0 && update.received >= line.received) {
+    const double instant = static_cast<double>(update.received - line.received) / seconds;
     const double weight = std::min(1.0, seconds / kSmoothingSeconds);
-    s.perSecond = s.perSecond == 0 ? instant : s.perSecond + (instant - s.perSecond) * weight;
+    line.bytesPerSecond = line.bytesPerSecond == 0
+                              ? instant
+                              : line.bytesPerSecond + (instant - line.bytesPerSecond) * weight;
   }
-  s.bytes = update.received;
-  s.at = now;
-  line.bytesPerSecond = s.perSecond;
-  line.speed = ByteSizeText(static_cast<std::int64_t>(s.perSecond)) + "/s";
+  line.received = update.received;
+  line.measuredAt = now;
+  line.speed =
+      running ? ByteSizeText(static_cast<std::int64_t>(line.bytesPerSecond)) + "/s" : Text();
 }
 
 void DownloadList::ClearFinished() {

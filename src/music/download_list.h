@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "music/download_queue.h"
@@ -22,6 +23,8 @@ struct DownloadLine {
   QueueState queueState = QueueState::kWaiting;
   std::int64_t received = 0;  // the figures behind size, progress and speed
   double bytesPerSecond = 0;
+  // When received was last taken; nothing before the first news.
+  std::optional<std::chrono::steady_clock::time_point> measuredAt{};
 };
 
 class DownloadList {
@@ -38,15 +41,9 @@ class DownloadList {
   [[nodiscard]] const std::vector<DownloadLine>& Lines() const { return lines_; }
 
  private:
-  struct Speed {
-    std::int64_t bytes = 0;
-    Clock::time_point at{};
-    double perSecond = 0;
-  };
   DownloadLine& LineOf(int id);
 
   std::vector<DownloadLine> lines_;
-  std::vector<std::pair<int, Speed>> speeds_;
 };
 
 // The text of a state as the list shows it.
