@@ -17,7 +17,6 @@
 namespace qoravel {
 namespace {
 
-constexpr int kSingerColumn = 1, kSongNameColumn = 0;
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 // The songs' lines, and on a terminal one line of progress under them, redrawn in place.

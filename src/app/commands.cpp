@@ -13,6 +13,7 @@
 #include "app/terminal.h"
 #include "music/demo_service.h"
 #include "music/download.h"
+#include "music/download_queue.h"
 #include "music/quality_choice.h"
 #include "music/search.h"
 #include "system/settings.h"
@@ -26,14 +27,11 @@ namespace qoravel {
 namespace {
 
 // How many downloads run at once unless --jobs says: the key concurrent of section a in
-// qrvl.ini, else this.
-constexpr int kDefaultJobs = 3;
-constexpr int kMostJobs = 6;
-
+// qrvl.ini, else the queue's default.
 int ConfiguredJobs() {
   const std::optional<long long> jobs =
       ParseNumber(GbkToUtf8(ReadSetting(SettingsPath(), "a", "concurrent", "")), 1);
-  return jobs && *jobs <= kMostJobs ? static_cast<int>(*jobs) : kDefaultJobs;
+  return jobs && *jobs <= kMostConcurrent ? static_cast<int>(*jobs) : kDefaultConcurrent;
 }
 
 // Every message box of the handlers becomes one line on stderr; a download's outcome adds a
@@ -132,7 +130,7 @@ int RunDownloadCommand(const Arguments& arguments) {
   int jobs = ConfiguredJobs();
   if (arguments.jobs) {
     const std::optional<long long> given = ParseNumber(*arguments.jobs, 1);
-    if (!given || *given > kMostJobs) {
+    if (!given || *given > kMostConcurrent) {
       return UsageError("--jobs 需要 1 到 6 之间的整数，而不是 " + *arguments.jobs);
     }
     jobs = static_cast<int>(*given);

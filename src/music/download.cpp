@@ -10,6 +10,7 @@
 #include "music/proxy_setting.h"
 #include "music/song_saver.h"
 #include "textcore/codepage.h"
+#include "ui/window_layout.h"
 
 namespace qoravel {
 
@@ -23,9 +24,6 @@ struct DownloadJob {
   Text songName;  // cell 0 of that row
   std::optional<RequestProxy> proxy;
 };
-
-constexpr int kSingerColumn = 1;
-constexpr int kSongNameColumn = 0;
 
 // Count of workers not yet ended, for WaitForDownloads.
 struct WorkerCount {

@@ -40,7 +40,7 @@ bool IsLive(QueueState state) {
 
 DownloadQueue::DownloadQueue(Listener listener, QueuePacing pacing)
     : listener_(std::move(listener)), pacing_(pacing) {
-  pacing_.concurrent = std::clamp(pacing_.concurrent, 1, 6);
+  pacing_.concurrent = std::clamp(pacing_.concurrent, 1, kMostConcurrent);
   scheduler_ = std::thread([this] { Schedule(); });
 }
 

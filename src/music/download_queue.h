@@ -37,8 +37,12 @@ struct QueueUpdate {
   bool kept = false;        // after a stop: the partial file stays for a later resume
 };
 
+// How many downloads may run at once: at most this many, and this many unless told otherwise.
+inline constexpr int kMostConcurrent = 6;
+inline constexpr int kDefaultConcurrent = 3;
+
 struct QueuePacing {
-  int concurrent = 3;                      // 1 to 6
+  int concurrent = kDefaultConcurrent;     // 1 to kMostConcurrent
   std::chrono::milliseconds spacing{300};  // between two starts
   std::array<std::chrono::milliseconds, 3> waits{
       // before the 2nd, 3rd and 4th try

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "textcore/text.h"
+#include "ui/window_layout.h"
 
 namespace qoravel {
 
 // The quality columns of a row, best first: Flac, SQ, HQ, LQ.
-inline constexpr int kFlacColumn = 3;
-inline constexpr int kLqColumn = 6;
+inline constexpr int kFlacColumn = kFirstQualityColumn;
+inline constexpr int kLqColumn = kColumnCount - 1;
 
 // The column of a quality word ("flac", "sq", "hq", "lq"), or kBestQuality for "best"; nothing
 // for any other word.

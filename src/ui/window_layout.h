@@ -37,6 +37,8 @@ inline constexpr ControlCaption kControlCaptions[] = {
 
 // The result list: song name, singer, duration, then the addresses of the four qualities.
 inline constexpr int kColumnCount = 7;
+inline constexpr int kSongNameColumn = 0;
+inline constexpr int kSingerColumn = 1;
 inline constexpr int kFirstQualityColumn = 3;  // Flac, SQ, HQ, LQ are columns 3 to 6
 
 struct ListColumn {
