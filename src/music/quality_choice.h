@@ -17,7 +17,7 @@ inline constexpr int kLqColumn = kColumnCount - 1;
 
 // The column of a quality word ("flac", "sq", "hq", "lq"), or kBestQuality for "best"; nothing
 // for any other word.
-inline constexpr int kBestQuality = 0;
+inline constexpr int kBestQuality = kBestQualityChoice;
 [[nodiscard]] std::optional<int> QualityColumnOf(std::string_view word);
 
 // The column a choice takes in one row: the named column, or for kBestQuality the first of Flac,

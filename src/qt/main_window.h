@@ -29,6 +29,21 @@ class SongListView;
 // The outer size, frame and caption included, with the status bar.
 inline constexpr int kOuterHeight = kWindowHeight + kStatusBarHeight;
 
+// Until the download list's window is drawn: a list that shows nothing.
+#ifndef Q_MOC_RUN
+class UndrawnDownloadList : public DownloadListPort {
+ public:
+  void ShowListWindow() override {}
+  void HideListWindow() override {}
+  void SetLineCount(int) override {}
+  void SetLineCell(int, int, const Text&) override {}
+  std::vector<int> SelectedLines() override { return {}; }
+  void ClearLineSelection() override {}
+  void EnableButtons(const ListButtonsEnabled&) override {}
+  void OpenFolder(const Text&) override {}
+};
+#endif
+
 class MainWindow : public QWidget, public WindowPort {
   Q_OBJECT
 
@@ -57,6 +72,11 @@ class MainWindow : public QWidget, public WindowPort {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override {
+    const int row = SelectedRow();
+    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+  }
+  DownloadListPort& DownloadListWindow() override { return downloadList_; }
   CursorPoint CursorPosition() override;
   CursorPoint MenuPointForSelectedRow() override;
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
@@ -104,6 +124,7 @@ class MainWindow : public QWidget, public WindowPort {
   DownloadStatusBar* downloads_ = nullptr;
   std::map<Control, QWidget*> controls_;
   bool painted_ = false;
+  UndrawnDownloadList downloadList_;
 };
 
 }  // namespace qoravel

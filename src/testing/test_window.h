@@ -4,6 +4,7 @@
 // once, as the test scripted them. Test-only; any thread, as MemoryWindow.
 #pragma once
 
+#include "testing/test_download_list.h"
 #include "ui/memory_window.h"
 #include "ui/window_port.h"
 
@@ -54,6 +55,9 @@ class TestWindow : public MemoryWindow, public WindowPort {
   }
   Text GetCellText(int row, int column) override { return MemoryWindow::GetCellText(row, column); }
   int SelectedRow() override { return MemoryWindow::SelectedRow(); }
+  std::vector<int> SelectedRows() override { return MemoryWindow::SelectedRows(); }
+  DownloadListPort& DownloadListWindow() override { return downloadList_; }
+  TestDownloadList& DownloadList() { return downloadList_; }
   CursorPoint CursorPosition() override { return MemoryWindow::CursorPosition(); }
 
   std::optional<Control> FocusedControl() override {
@@ -67,7 +71,7 @@ class TestWindow : public MemoryWindow, public WindowPort {
   // As if each row were 20 pixels high under a header of 20.
   CursorPoint MenuPointForSelectedRow() override {
     std::lock_guard lock(mutex_);
-    return {0, 20 + 20 * (selectedRow_ + 1)};
+    return {0, 20 + 20 * ((selectedRows_.empty() ? -1 : selectedRows_.front()) + 1)};
   }
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override {
     std::lock_guard lock(mutex_);
@@ -195,6 +199,7 @@ class TestWindow : public MemoryWindow, public WindowPort {
   std::function<void()> whileAsking_;
   bool holdBoxes_ = false;
   std::vector<std::function<void()>> heldBoxes_;
+  TestDownloadList downloadList_;
 };
 
 }  // namespace qoravel::testing

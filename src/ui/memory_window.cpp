@@ -1,5 +1,7 @@
 #include "ui/memory_window.h"
 
+#include <algorithm>
+
 #include "textcore/codepage.h"
 #include "ui/window_layout.h"
 
@@ -29,7 +31,7 @@ void MemoryWindow::SetControlVisible(Control control, bool visible) {
 void MemoryWindow::ClearRows() {
   std::lock_guard lock(mutex_);
   rows_.clear();
-  selectedRow_ = -1;
+  selectedRows_.clear();
 }
 
 int MemoryWindow::InsertRow() {
@@ -54,7 +56,12 @@ Text MemoryWindow::GetCellText(int row, int column) {
 
 int MemoryWindow::SelectedRow() {
   std::lock_guard lock(mutex_);
-  return selectedRow_;
+  return selectedRows_.empty() ? -1 : selectedRows_.front();
+}
+
+std::vector<int> MemoryWindow::SelectedRows() {
+  std::lock_guard lock(mutex_);
+  return selectedRows_;
 }
 
 void MemoryWindow::ShowMessage(const Text& text, int icon) { Record({text, icon}); }
@@ -88,9 +95,14 @@ CursorPoint MemoryWindow::CursorPosition() {
   return cursor_;
 }
 
-void MemoryWindow::SelectRow(int row) {
+void MemoryWindow::SelectRow(int row) { SelectRows({row}); }
+
+void MemoryWindow::SelectRows(std::vector<int> rows) {
   std::lock_guard lock(mutex_);
-  selectedRow_ = (row >= 0 && row < static_cast<int>(rows_.size())) ? row : -1;
+  std::erase_if(rows, [this](int row) { return row < 0 || row >= static_cast<int>(rows_.size()); });
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  selectedRows_ = std::move(rows);
 }
 
 int MemoryWindow::RowCount() {

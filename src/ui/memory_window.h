@@ -43,6 +43,7 @@ class MemoryWindow : public WindowOps {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override;
   void ShowMessage(const Text& text, int icon) override;
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
@@ -51,7 +52,8 @@ class MemoryWindow : public WindowOps {
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
 
   // What the command line scripts and reads.
-  void SelectRow(int row);  // -1 or a row outside the list clears the selection
+  void SelectRow(int row);                 // -1 or a row outside the list clears the selection
+  void SelectRows(std::vector<int> rows);  // rows outside the list are left out
   int RowCount();
   std::vector<ShownMessage> Messages();
   // Runs on each ShowMessage and ShowDownloadOutcome after it is recorded (the command line
@@ -66,7 +68,7 @@ class MemoryWindow : public WindowOps {
   std::map<Control, Text> texts_;
   std::map<Control, bool> visible_;
   std::vector<std::vector<Text>> rows_;
-  int selectedRow_ = -1;
+  std::vector<int> selectedRows_;  // ascending
   CursorPoint cursor_;
   std::vector<ShownMessage> messages_;
   std::vector<ShownMenu> menus_;

@@ -21,7 +21,10 @@ Text OutcomeDetails(const DownloadOutcome& outcome) {
 }
 
 WindowCore::WindowCore(WindowPort& port, std::unique_ptr<UiQueue> queue)
-    : port_(port), queue_(std::move(queue)), dispatcher_(*queue_) {}
+    : port_(port),
+      queue_(std::move(queue)),
+      dispatcher_(*queue_),
+      list_(port.DownloadListWindow()) {}
 
 WindowCore::~WindowCore() {
   dispatcher_.Close();  // a search waiting for the window lets go
@@ -163,10 +166,45 @@ int WindowCore::SelectedRow() {
   return row;
 }
 
+std::vector<int> WindowCore::SelectedRows() {
+  std::vector<int> rows;
+  OnWindow([&] { rows = port_.SelectedRows(); });
+  return rows;
+}
+
 void WindowCore::ShowMessage(const Text& text, int icon) { ShowBox({text, icon, {}}); }
 
 void WindowCore::ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
-  ShowBox({text, icon, OutcomeDetails(outcome)});
+  MessageBoxText box{text, icon, OutcomeDetails(outcome)};
+  if (dispatcher_.OnUiThread()) {
+    ShowBox(box);
+    return;
+  }
+  // Downloads end on the queue's threads, which must not wait for a person.
+  dispatcher_.Post([this, box] { OpenWorkerBox(box, [] {}); });
+}
+
+void WindowCore::ShowDownloadLines(const std::vector<DownloadListLine>& lines, bool open) {
+  bool queue = false;
+  {
+    std::lock_guard lock(linesMutex_);
+    queue = !pendingLines_;
+    pendingLines_ = lines;
+    openList_ = openList_ || open;
+  }
+  if (queue) dispatcher_.Post([this] { ShowPendingLines(); });
+}
+
+void WindowCore::ShowPendingLines() {
+  std::optional<std::vector<DownloadListLine>> lines;
+  bool open = false;
+  {
+    std::lock_guard lock(linesMutex_);
+    lines.swap(pendingLines_);
+    std::swap(open, openList_);
+  }
+  if (lines) list_.Show(std::move(*lines));
+  if (open) list_.Open();
 }
 
 void WindowCore::ShowBox(const MessageBoxText& box) {
@@ -206,12 +244,15 @@ void WindowCore::ShowMenuAt(CursorPoint point) {
 }
 
 MenuItemsEnabled WindowCore::EnabledItems() {
-  // The qualities the selected row has an address for; none without a row.
+  // The qualities some selected row has an address for, and the best when any has one; none
+  // without a row.
   MenuItemsEnabled enabled{};
-  const int row = port_.SelectedRow();
-  for (int position = 1; position < kChangeFolderItem; ++position) {
-    enabled[position - 1] =
-        row >= 0 && !port_.GetCellText(row, QualityColumnOfItem(position)).empty();
+  for (const int row : port_.SelectedRows()) {
+    for (int position = 1; position < kChangeFolderItem; ++position) {
+      if (enabled[position - 1]) continue;
+      enabled[position - 1] = !port_.GetCellText(row, QualityColumnOfItem(position)).empty();
+      enabled[kBestQualityItem - 1] = enabled[kBestQualityItem - 1] || enabled[position - 1];
+    }
   }
   enabled[kChangeFolderItem - 1] = true;
   return enabled;
@@ -243,6 +284,7 @@ void WindowCore::ShowServiceInfo(const Text& service, const Text& settingsPath) 
 void WindowCore::Bind(AppState& state, const WindowHandlers& handlers) {
   state_ = &state;
   handlers_ = handlers;
+  list_.Bind(handlers.downloadListAction);
 }
 
 void WindowCore::Open() {
@@ -285,8 +327,12 @@ void WindowCore::SaveFolderActivated() { ChangeFolder(); }
 void WindowCore::MenuItemChosen(int position) {
   if (position == kChangeFolderItem) {
     ChangeFolder();
-  } else if (position >= 1 && position < kChangeFolderItem && handlers_.qualityChosen) {
+  } else if (!handlers_.qualityChosen) {
+    return;
+  } else if (position >= 1 && position < kChangeFolderItem) {
     handlers_.qualityChosen(*this, QualityColumnOfItem(position));
+  } else if (position == kBestQualityItem) {
+    handlers_.qualityChosen(*this, kBestQualityChoice);
   }
 }
 
@@ -305,7 +351,7 @@ void WindowCore::FirstPainted() {
 
 bool WindowCore::MayClose() {
   if (asking_) return false;  // a second close while the question is open waits for its answer
-  if (downloads_.RunningCount() == 0) return true;
+  if (downloads_.RunningCount() == 0 && !list_.HasLive()) return true;
   asking_ = true;
   const bool close = port_.Ask(Utf8ToGbk(kCloseQuestion));
   asking_ = false;

@@ -10,11 +10,13 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "ui/app_state.h"
 #include "ui/download_bar.h"
+#include "ui/download_list_core.h"
 #include "ui/pending_download_status.h"
 #include "ui/ui_dispatcher.h"
 #include "ui/window_handlers.h"
@@ -55,12 +57,15 @@ class WindowCore : public WindowOps {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override;
   void ShowMessage(const Text& text, int icon) override;
   void ShowPopupMenu(Menu menu, int x, int y) override;
   CursorPoint CursorPosition() override;
   void ShowDownloadStatus(const DownloadStatus& status) override;
   void ShowServiceInfo(const Text& service, const Text& settingsPath) override;
+  // From a worker: the box opens and the worker goes on at once.
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
+  void ShowDownloadLines(const std::vector<DownloadListLine>& lines, bool open) override;
 
   // The handlers the events run and the state they share; both must outlive the core.
   void Bind(AppState& state, const WindowHandlers& handlers);
@@ -79,12 +84,18 @@ class WindowCore : public WindowOps {
   void ListMenuKeyPressed();
   // A double click on the save-folder box, or Return or Space on it: the folder browser.
   void SaveFolderActivated();
-  // An item of 菜单, after the menu has closed: 1-4 download a quality, 5 changes the folder.
+  // An item of 菜单, after the menu has closed: 1-4 download a quality, 5 changes the folder, 6
+  // downloads the best quality of each selected row.
   void MenuItemChosen(int position);
+  // Ctrl+J, or a double click on the status bar: the download list's window.
+  void DownloadListRequested() { list_.Open(); }
+  // The download list, to which the port reports the events of the list's window.
+  [[nodiscard]] DownloadListCore& DownloadList() { return list_; }
   // Once, after the window's first frame: the start-up work the first paint does not need. When
   // it cannot go on, the window closes and the exit status is 1.
   void FirstPainted();
-  // The user closes the window: true when it may close (asked first while downloads run).
+  // The user closes the window: true when it may close (asked first while downloads wait or
+  // run).
   bool MayClose();
   // The window is going away: every waiting worker is released, then running downloads stop.
   void Closed();
@@ -105,6 +116,7 @@ class WindowCore : public WindowOps {
     });
   }
   void ShowBox(const MessageBoxText& box);
+  void ShowPendingLines();
   // A worker's box, cascaded below those already open; while the close question is open it
   // waits for the answer, so that it neither covers the question nor takes its focus.
   void OpenWorkerBox(const MessageBoxText& box, const UiDispatcher::Done& done);
@@ -144,6 +156,10 @@ class WindowCore : public WindowOps {
   int rowCount_ = 0;                   // under rowsMutex_: the rows once the changes are applied
   DownloadBar downloads_;
   PendingDownloadStatus pendingStatus_;
+  DownloadListCore list_;
+  std::mutex linesMutex_;
+  std::optional<std::vector<DownloadListLine>> pendingLines_;  // under linesMutex_
+  bool openList_ = false;                                      // under linesMutex_
 };
 
 }  // namespace qoravel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ui/window_ops.h"
 
@@ -13,7 +14,10 @@ struct WindowHandlers {
   // 搜索 clicked (or Enter): runs off the UI thread, one at a time; its window calls are served
   // by the UI thread.
   std::function<void(WindowOps&)> searchClicked;
-  std::function<void(WindowOps&, int column)> qualityChosen;  // menu items 1-4 → columns 3-6
+  // Menu items 1-4 (columns 3-6) and 6 (kBestQualityChoice), for every selected row.
+  std::function<void(WindowOps&, int column)> qualityChosen;
+  // A button or key of the download list acting on the downloads `ids` (empty: on all).
+  std::function<void(ListAction action, const std::vector<int>& ids)> downloadListAction;
   // The window is closing: running downloads stop and keep their partial files. UI thread, after
   // the window operations have released every waiting worker.
   std::function<void()> stopDownloads;

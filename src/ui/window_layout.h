@@ -73,12 +73,20 @@ inline constexpr int kBoxCascadeStep = 24;
 // The save-folder box's tooltip: the box is read-only, the browser changes it.
 inline constexpr char kSaveFolderTip[] = "双击或按回车键更改保存目录";
 
-// The items of 菜单 in their order: positions 1-4 download the quality columns, 5 changes the
-// save folder.
+// The items of 菜单 in their order: positions 1-4 download the quality columns of the selected
+// rows, 5 changes the save folder, and 6, after a separator, downloads the best quality each
+// selected row has.
 inline constexpr const char* kMenuItems[] = {"下载Flac无损音质", "下载SQ超品音质", "下载HQ高品音质",
-                                             "下载LQ低品音质", "更改保存目录"};
+                                             "下载LQ低品音质",   "更改保存目录",   "最佳音质"};
 inline constexpr int kChangeFolderItem = 5;
-inline constexpr int kMenuItemCount = 5;
+inline constexpr int kBestQualityItem = 6;
+inline constexpr int kMenuItemCount = 6;
+// A separator stands before this item.
+inline constexpr int kMenuSeparatorBefore = kBestQualityItem;
+
+// The choice of quality the best-quality item makes, in place of a column: Flac, else SQ, else
+// HQ, else LQ, for each row.
+inline constexpr int kBestQualityChoice = 0;
 
 // The list column a quality item (1-4) downloads.
 inline constexpr int QualityColumnOfItem(int position) {

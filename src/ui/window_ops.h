@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "textcore/text.h"
+#include "ui/download_list_layout.h"
 
 namespace qoravel {
 
@@ -63,7 +65,13 @@ class WindowOps {
   virtual CursorPoint CursorPosition() = 0;
 
   // Additions for windows that can show more than the message boxes; by default they show only
-  // what the boxes show. Called on download workers.
+  // what the boxes show.
+  // Every selected row, in ascending order (the list may select many); empty when none.
+  virtual std::vector<int> SelectedRows() {
+    const int row = SelectedRow();
+    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+  }
+  // Called on download workers.
   virtual void ShowDownloadStatus(const DownloadStatus& status) { (void)status; }
   // Which music-search service the window talks to and where that choice came from
   // ("127.0.0.1:8080（QORAVEL_HOST）"), and where the settings file is.
@@ -71,10 +79,18 @@ class WindowOps {
     (void)service;
     (void)settingsPath;
   }
-  // The outcome box: text and icon as ShowMessage, with the outcome beside them.
+  // The outcome box: text and icon as ShowMessage, with the outcome beside them. A window that
+  // stays usable while it is open lets the caller go on at once. A batch's summary comes here
+  // too, with no song.
   virtual void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
     (void)outcome;
     ShowMessage(text, icon);
+  }
+  // The download list's lines as they stand now, from any thread; `open` also brings the list's
+  // window to the front (a batch starts). Only the latest lines matter.
+  virtual void ShowDownloadLines(const std::vector<DownloadListLine>& lines, bool open) {
+    (void)lines;
+    (void)open;
   }
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/download_list_port.h"
 #include "ui/window_layout.h"
 #include "ui/window_ops.h"
 
@@ -65,13 +66,17 @@ class WindowPort {
   // Rows and columns outside the list are left alone or read as "".
   virtual void SetCellText(int row, int column, const Text& text) = 0;
   virtual Text GetCellText(int row, int column) = 0;
-  virtual int SelectedRow() = 0;  // -1 when none
+  virtual int SelectedRow() = 0;  // the first selected row, -1 when none
+  // Every selected row, in ascending order: a plain click or an arrow selects one, Ctrl+click,
+  // Shift+click, Shift+arrows and Ctrl+A select more.
+  virtual std::vector<int> SelectedRows() = 0;
 
   virtual CursorPoint CursorPosition() = 0;  // on the screen
   // Where a menu for the selected row opens, on the screen (the keyboard's menu).
   virtual CursorPoint MenuPointForSelectedRow() = 0;
-  // Shows 菜单 with its top-left corner at a point on the screen, with the items given enabled;
-  // returns when it closes: the chosen item's position (1-5), or 0.
+  // Shows 菜单 with its top-left corner at a point on the screen, with the items given enabled
+  // and a separator before kMenuSeparatorBefore; returns when it closes: the chosen item's
+  // position (1-6), or 0.
   virtual int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) = 0;
   // While a search runs: 搜索 disabled and a busy cursor over the list.
   virtual void SetSearching(bool searching) = 0;
@@ -96,6 +101,9 @@ class WindowPort {
   // "服务：…" at the status bar's right end while no download runs; the tip ("设置文件：…") shows
   // when the pointer rests on it.
   virtual void ShowService(const Text& text, const Text& tip) = 0;
+
+  // The download list's window, which belongs to the main window (it closes with it).
+  virtual DownloadListPort& DownloadListWindow() = 0;
 };
 
 }  // namespace qoravel

@@ -35,6 +35,19 @@ struct MainWindowEvents {
   std::function<void()> closed;
 };
 
+// Until the download list's window is drawn: a list that shows nothing.
+class UndrawnDownloadList : public DownloadListPort {
+ public:
+  void ShowListWindow() override {}
+  void HideListWindow() override {}
+  void SetLineCount(int) override {}
+  void SetLineCell(int, int, const Text&) override {}
+  std::vector<int> SelectedLines() override { return {}; }
+  void ClearLineSelection() override {}
+  void EnableButtons(const ListButtonsEnabled&) override {}
+  void OpenFolder(const Text&) override {}
+};
+
 class MainWindow : public WindowPort {
  public:
   MainWindow() = default;
@@ -71,6 +84,11 @@ class MainWindow : public WindowPort {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
+  std::vector<int> SelectedRows() override {
+    const int row = SelectedRow();
+    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+  }
+  DownloadListPort& DownloadListWindow() override { return downloadList_; }
   CursorPoint CursorPosition() override;
   CursorPoint MenuPointForSelectedRow() override;
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
@@ -121,6 +139,7 @@ class MainWindow : public WindowPort {
   HWND focus_ = nullptr;      // the control to give the focus back to when the window is activated
   int dpi_ = 96;
   bool painted_ = false;
+  UndrawnDownloadList downloadList_;
 };
 
 }  // namespace qoravel
