@@ -109,12 +109,26 @@ TEST_F(WindowCoreTest, MenuOpensAtThePointerOrTheRowWithTheQualitiesTheRowHas) {
   const std::vector<ShownMenu> menus = window_.MenusShown();
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_EQ(std::pair(menus[0].x, menus[0].y), std::pair(300, 120));
-  EXPECT_EQ(menus[0].enabled, (MenuItemsEnabled{true, false, true, false, true}));
-  EXPECT_EQ(menus[1].enabled, (MenuItemsEnabled{false, false, false, false, true}));
+  EXPECT_EQ(menus[0].enabled, (MenuItemsEnabled{true, false, true, false, true, true}));
+  EXPECT_EQ(menus[1].enabled, (MenuItemsEnabled{false, false, false, false, true, false}));
   const CursorPoint underRow = window_.MenuPointForSelectedRow();
   EXPECT_EQ(std::pair(menus[2].x, menus[2].y), std::pair(underRow.x, underRow.y));
-  EXPECT_EQ(menus[2].enabled, (MenuItemsEnabled{true, true, true, true, true}));
+  EXPECT_EQ(menus[2].enabled, (MenuItemsEnabled{true, true, true, true, true, true}));
   EXPECT_TRUE(chosenColumns_.empty());
+}
+
+TEST_F(WindowCoreTest, ManySelectedRowsEnableWhatAnyOfThemHas) {
+  FillRows();
+  for (int column = 3; column < kColumnCount; ++column) window_.SetCellText(2, column, "");
+  window_.SelectRows({1, 2});  // row 1 has Flac and HQ, row 2 nothing
+  core_->ListRightClicked();
+  window_.SelectRows({2});
+  core_->ListRightClicked();
+  const std::vector<ShownMenu> menus = window_.MenusShown();
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0].enabled, (MenuItemsEnabled{true, false, true, false, true, true}));
+  EXPECT_EQ(menus[1].enabled, (MenuItemsEnabled{false, false, false, false, true, false}));
+  EXPECT_EQ(core_->SelectedRows(), (std::vector<int>{2}));
 }
 
 TEST_F(WindowCoreTest, ChosenQualityReachesItsHandlerAfterTheMenuHasClosed) {
@@ -127,6 +141,10 @@ TEST_F(WindowCoreTest, ChosenQualityReachesItsHandlerAfterTheMenuHasClosed) {
     queue_->RunQueued();
   }
   EXPECT_EQ(chosenColumns_, (std::vector<int>{3, 4, 5, 6}));
+  window_.ChooseFromMenu(kBestQualityItem);
+  core_->ListMenuKeyPressed();
+  queue_->RunQueued();
+  EXPECT_EQ(chosenColumns_.back(), kBestQualityChoice);
 }
 
 TEST_F(WindowCoreTest, SaveFolderChangesFromTheMenuOrTheBoxAndACancelKeepsIt) {
