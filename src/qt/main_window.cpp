@@ -142,7 +142,11 @@ QLineEdit* MainWindow::AddEditBox(Control control) {
 void MainWindow::CreateMenu() {
   menu_ = new QMenu(QString::fromUtf8("菜单"), this);
   menu_->setObjectName("菜单");
-  for (const char* text : kMenuItems) menu_->addAction(QString::fromUtf8(text));
+  int position = 0;
+  for (const char* text : kMenuItems) {
+    if (++position == kMenuSeparatorBefore) menu_->addSeparator();
+    menuItems_.push_back(menu_->addAction(QString::fromUtf8(text)));
+  }
 }
 
 QWidget* MainWindow::ControlWidget(Control control) const { return controls_.at(control); }
@@ -239,10 +243,11 @@ CursorPoint MainWindow::MenuPointForSelectedRow() {
 }
 
 int MainWindow::PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) {
-  const QList<QAction*> items = menu_->actions();
-  for (int index = 0; index < kMenuItemCount; ++index) items.at(index)->setEnabled(enabled[index]);
+  for (int index = 0; index < kMenuItemCount; ++index)
+    menuItems_[index]->setEnabled(enabled[index]);
   QAction* chosen = menu_->exec(QPoint(at.x, at.y));
-  return chosen == nullptr ? 0 : static_cast<int>(items.indexOf(chosen)) + 1;
+  const auto found = std::find(menuItems_.begin(), menuItems_.end(), chosen);
+  return found == menuItems_.end() ? 0 : static_cast<int>(found - menuItems_.begin()) + 1;
 }
 
 void MainWindow::RunMessageBox(const MessageBoxText& text) {

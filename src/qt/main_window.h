@@ -16,6 +16,7 @@
 #include "ui/window_port.h"
 #endif
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -121,6 +122,7 @@ class MainWindow : public QWidget, public WindowPort {
   SongListView* list_ = nullptr;
   QPushButton* searchButton_ = nullptr;
   QMenu* menu_ = nullptr;
+  std::vector<QAction*> menuItems_;  // in the order of kMenuItems, without the separator
   DownloadStatusBar* downloads_ = nullptr;
   std::map<Control, QWidget*> controls_;
   bool painted_ = false;

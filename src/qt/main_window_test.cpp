@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, RightClickOnARowSelectsItAndOpensTheMenuAtTheCursor) {
   EXPECT_EQ(seen.items,
             QStringList({QString::fromUtf8("下载Flac无损音质"), QString::fromUtf8("下载SQ超品音质"),
                          QString::fromUtf8("下载HQ高品音质"), QString::fromUtf8("下载LQ低品音质"),
-                         QString::fromUtf8("更改保存目录")}));
+                         QString::fromUtf8("更改保存目录"), QString::fromUtf8("最佳音质")}));
   EXPECT_EQ(seen.position, cursor);
   EXPECT_EQ(seen.selectedRow, 2);
   EXPECT_TRUE(chosenColumns_.empty()) << "closing the menu without a choice does nothing";

@@ -159,9 +159,9 @@ TEST_F(WindowInteractionTest, QualitiesTheRowLacksAreGreyedOut) {
     int row;  // -1: none selected
     std::vector<bool> enabled;
   };
-  const Case cases[] = {{0, {false, true, true, false, true}},
-                        {1, {true, true, true, true, true}},
-                        {-1, {false, false, false, false, true}}};
+  const Case cases[] = {{0, {false, true, true, false, true, true}},
+                        {1, {true, true, true, true, true, true}},
+                        {-1, {false, false, false, false, true, false}}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.row);
     if (test.row >= 0) {

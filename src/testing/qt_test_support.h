@@ -81,6 +81,7 @@ inline SeenMenu WatchMenu(WindowOps& ops, const std::function<void()>& open,
             [&](QWidget* popup) {
               seen.menu = qobject_cast<QMenu*>(popup);
               for (QAction* item : seen.menu->actions()) {
+                if (item->isSeparator()) continue;
                 seen.items << item->text();
                 seen.enabled.push_back(item->isEnabled());
               }

@@ -208,7 +208,7 @@ void MainWindow::CreateMenu() {
   if (!menu_) return;
   UINT position = 0;
   for (const char* text : kMenuItems) {
-    ++position;
+    if (++position == kMenuSeparatorBefore) ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(menu_.get(), MF_STRING, position, Utf8ToWide(text).c_str());
   }
 }
