@@ -26,14 +26,6 @@
 namespace qoravel {
 namespace {
 
-// How many downloads run at once unless --jobs says: the key concurrent of section a in
-// qrvl.ini, else the queue's default.
-int ConfiguredJobs() {
-  const std::optional<long long> jobs =
-      ParseNumber(GbkToUtf8(ReadSetting(SettingsPath(), "a", "concurrent", "")), 1);
-  return jobs && *jobs <= kMostConcurrent ? static_cast<int>(*jobs) : kDefaultConcurrent;
-}
-
 // Every message box of the handlers becomes one line on stderr; a download's outcome adds a
 // second one with the saved path or the reason of the failure.
 void PrintMessagesOf(MemoryWindow& window, ProgressBar* bar) {
@@ -225,6 +217,12 @@ int RunServeDemoCommand(const Arguments& arguments) {
   stop.Wait();
   demo.Stop();
   return kExitSuccess;
+}
+
+int ConfiguredJobs() {
+  const std::optional<long long> jobs =
+      ParseNumber(GbkToUtf8(ReadSetting(SettingsPath(), "a", "concurrent", "")), 1);
+  return jobs && *jobs <= kMostConcurrent ? static_cast<int>(*jobs) : kDefaultConcurrent;
 }
 
 }  // namespace qoravel

@@ -11,4 +11,8 @@ int RunSearchCommand(const Arguments& arguments);
 int RunDownloadCommand(const Arguments& arguments);
 int RunServeDemoCommand(const Arguments& arguments);
 
+// How many downloads run at once unless --jobs says: the key concurrent of section a in
+// qrvl.ini, else the queue's default. The window's downloads follow it too.
+[[nodiscard]] int ConfiguredJobs();
+
 }  // namespace qoravel

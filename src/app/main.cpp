@@ -15,8 +15,8 @@
 #include "app/service.h"
 #include "app/terminal.h"
 #include "app/window_front_end.h"
-#include "music/download.h"
 #include "music/search.h"
+#include "music/window_downloads.h"
 #include "system/settings.h"
 #include "textcore/codepage.h"
 #include "ui/window_ops.h"
@@ -29,6 +29,7 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
   if (std::optional<int> status = PrepareMainWindow(argc > 0 ? argv[0] : "qoravel")) return *status;
   Service service;
   AppState state;
+  WindowDownloads downloads({.concurrent = ConfiguredJobs()});
   WindowHandlers handlers;
   // The service is first needed by a search: the window is painted before it starts.
   // A value that is no host stops the program, as on the command line, after a box saying why.
@@ -44,10 +45,13 @@ int RunWindow(const Arguments& arguments, int argc, char** argv) {
     SearchWindow searching(window, service.host());
     SearchSongs(searching, state, service.host(), searching.StatusText(), service.proxy());
   };
-  handlers.qualityChosen = [&](WindowOps& window, int column) {
-    StartDownload(window, state, column);
+  handlers.qualityChosen = [&](WindowOps& window, int choice) {
+    downloads.Start(window, state, choice);
   };
-  handlers.stopDownloads = [] { StopDownloads(); };
+  handlers.downloadListAction = [&](ListAction action, const std::vector<int>& ids) {
+    downloads.Act(action, ids);
+  };
+  handlers.stopDownloads = [&] { downloads.Stop(); };
   return OpenMainWindow(argc, argv, state, handlers);
 }
 

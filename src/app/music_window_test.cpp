@@ -1,7 +1,8 @@
 // The whole program's window path on the offscreen platform: the real start-up with the music
 // handlers and the demo service, a keyword typed, 搜索 clicked, a quality chosen from the list's
-// popup menu, and the song saved in the program's directory. Start-up ends its process when the
-// window closes, so the window runs in a child process that reports what it saw to a file.
+// popup menu, and the song saved in the program's directory through the window's download queue.
+// Start-up ends its process when the window closes, so the window runs in a child process that
+// reports what it saw to a file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,8 +19,8 @@
 
 #include "http/fetch_url.h"
 #include "music/demo_service.h"
-#include "music/download.h"
 #include "music/search.h"
+#include "music/window_downloads.h"
 #include "qt/main_window.h"
 #include "qt/song_list_view.h"
 #include "qt/startup.h"
@@ -133,9 +134,13 @@ TEST(MusicWindowTest, SearchFillsRowsAndAQualityChoiceSavesTheSong) {
     static DemoService demo;
     if (!demo.Start()) std::_Exit(3);
     static AppState state;
+    static WindowDownloads downloads;
     WindowHandlers handlers;
     handlers.searchClicked = [](WindowOps& ops) { SearchSongs(ops, state, demo.host()); };
-    handlers.qualityChosen = [](WindowOps& ops, int column) { StartDownload(ops, state, column); };
+    handlers.qualityChosen = [](WindowOps& ops, int column) {
+      downloads.Start(ops, state, column);
+    };
+    handlers.stopDownloads = [] { downloads.Stop(); };
     qAddPreRoutine(DriveTheWindow);
     char name[] = "qoravel";
     char* argv[] = {name, nullptr};

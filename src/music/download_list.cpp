@@ -61,6 +61,56 @@ void DownloadList::Added(int id, int qualityColumn) {
   LineOf(id).quality = QualityName(qualityColumn);
 }
 
+void DownloadList::Added(int id, int qualityColumn, const Text& singer, const Text& songName,
+                         const Text& folder) {
+  DownloadLine& line = LineOf(id);
+  line.quality = QualityName(qualityColumn);
+  line.song = TextConcat(singer, " - ", songName);
+  line.singer = singer;
+  line.songName = songName;
+  line.folder = folder;
+}
+
+namespace {
+
+ListActions ActionsIn(QueueState state) {
+  ListActions actions = ActionBit(ListAction::kOpenFolder);
+  switch (state) {
+    case QueueState::kWaiting:
+    case QueueState::kRunning:
+      return actions | ActionBit(ListAction::kPause) | ActionBit(ListAction::kCancel);
+    case QueueState::kPaused:
+      return actions | ActionBit(ListAction::kResume) | ActionBit(ListAction::kCancel);
+    case QueueState::kFailed:
+    case QueueState::kCancelled:
+      return actions | ActionBit(ListAction::kRetry) | ActionBit(ListAction::kClearFinished);
+    case QueueState::kDone:
+    case QueueState::kSkipped:
+      return actions | ActionBit(ListAction::kClearFinished);
+  }
+  return actions;
+}
+
+}  // namespace
+
+std::vector<DownloadListLine> WindowLines(const DownloadList& list) {
+  std::vector<DownloadListLine> lines;
+  lines.reserve(list.Lines().size());
+  for (const DownloadLine& line : list.Lines()) {
+    const bool live =
+        line.queueState == QueueState::kWaiting || line.queueState == QueueState::kRunning;
+    ListActions actions = ActionsIn(line.queueState);
+    if (line.id < 0) actions &= ~ActionBit(ListAction::kRetry);
+    lines.push_back({line.id,
+                     {line.songName.empty() ? line.song : line.songName, line.singer, line.quality,
+                      line.size, line.progress, line.speed, line.state},
+                     actions,
+                     live,
+                     line.folder});
+  }
+  return lines;
+}
+
 void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   DownloadLine& line = LineOf(update.id);
   line.song = update.song;

@@ -9,12 +9,16 @@
 
 #include "music/download_queue.h"
 #include "textcore/text.h"
+#include "ui/download_list_layout.h"
 
 namespace qoravel {
 
 struct DownloadLine {
   int id = 0;
   Text song{};      // "singer - song name"
+  Text songName{};  // the two apart, where the line was added with them
+  Text singer{};
+  Text folder{};    // the save folder it goes to
   Text quality{};   // "Flac", "SQ", "HQ" or "LQ"
   Text size{};      // "4.9 MiB", empty while unknown
   Text progress{};  // "42%", empty while unknown
@@ -33,6 +37,9 @@ class DownloadList {
 
   // A download the queue took under this id, with the quality column it fetches (3 to 6).
   void Added(int id, int qualityColumn);
+  // The same with the song's parts and the folder it goes to, as the window's list shows them.
+  void Added(int id, int qualityColumn, const Text& singer, const Text& songName,
+             const Text& folder);
   // The queue's news of one download, at `now` (for the speed).
   void Take(const QueueUpdate& update, Clock::time_point now);
   // Drops the lines of downloads that have ended (done, skipped, failed or cancelled).
@@ -45,6 +52,12 @@ class DownloadList {
 
   std::vector<DownloadLine> lines_;
 };
+
+// The lines as the window's download list shows them, with what each allows: pausing and
+// cancelling while it waits or runs, resuming and cancelling while paused, trying a failed or
+// cancelled one again, clearing an ended one; its folder may always be opened. A line under a
+// negative id never reached the queue (its row lacked the quality): it can only be cleared.
+[[nodiscard]] std::vector<DownloadListLine> WindowLines(const DownloadList& list);
 
 // The text of a state as the list shows it.
 [[nodiscard]] Text StateText(QueueState state, const Text& reason);

@@ -175,13 +175,10 @@ std::vector<int> WindowCore::SelectedRows() {
 void WindowCore::ShowMessage(const Text& text, int icon) { ShowBox({text, icon, {}}); }
 
 void WindowCore::ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) {
+  // Downloads end on the queue's threads, which must not wait for a person, and with its lock
+  // held: the box opens once the event at hand has been handled.
   MessageBoxText box{text, icon, OutcomeDetails(outcome)};
-  if (dispatcher_.OnUiThread()) {
-    ShowBox(box);
-    return;
-  }
-  // Downloads end on the queue's threads, which must not wait for a person.
-  dispatcher_.Post([this, box] { OpenWorkerBox(box, [] {}); });
+  dispatcher_.Later([this, box] { OpenWorkerBox(box, [] {}); });
 }
 
 void WindowCore::ShowDownloadLines(const std::vector<DownloadListLine>& lines, bool open) {

@@ -63,7 +63,8 @@ class WindowCore : public WindowOps {
   CursorPoint CursorPosition() override;
   void ShowDownloadStatus(const DownloadStatus& status) override;
   void ShowServiceInfo(const Text& service, const Text& settingsPath) override;
-  // From a worker: the box opens and the worker goes on at once.
+  // The box leaves the main window usable, as a worker's does; it opens once the event at hand
+  // has been handled, and the caller goes on at once.
   void ShowDownloadOutcome(const Text& text, int icon, const DownloadOutcome& outcome) override;
   void ShowDownloadLines(const std::vector<DownloadListLine>& lines, bool open) override;
 
