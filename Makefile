@@ -3,9 +3,9 @@
 BUILD := build
 SETUP_GROUPS := build
 
-.PHONY: setup configure build run test bench screenshot screenshot-download clean check fuzz \
-  package test-package windows windows-build test-windows bench-windows screenshot-windows \
-  screenshot-windows-download
+.PHONY: setup configure build run test bench screenshot screenshot-download screenshot-list clean \
+  check fuzz package test-package windows windows-build test-windows bench-windows \
+  screenshot-windows screenshot-windows-download screenshot-windows-list
 
 setup:
 	@scripts/setup $(SETUP_GROUPS)
@@ -33,13 +33,17 @@ package: build
 test-package: package
 	@scripts/test-package $(BUILD)
 
-screenshot screenshot-download: SETUP_GROUPS := build screenshot
+screenshot screenshot-download screenshot-list: SETUP_GROUPS := build screenshot
 screenshot: build
 	@scripts/screenshot $(BUILD)
 
 # The window while two downloads from a slow service run, started with the keyboard alone.
 screenshot-download: build
 	@scripts/screenshot $(BUILD) $(BUILD)/screenshot-download.png download
+
+# The download list that a batch of every row opens, from the same slow service.
+screenshot-list: build
+	@scripts/screenshot $(BUILD) $(BUILD)/screenshot-list.png list
 
 # Every benchmark beside its peer, in one table with a CSV and a chart in $(BUILD)/bench/
 # (bench/run). Not part of `make test` or CI: it takes a few minutes and wants a quiet machine.
@@ -84,7 +88,8 @@ fuzz: setup
 # with MinGW-w64, and their test suites run under Wine (scripts/windows-tests).
 WINDOWS_BUILD := build-windows
 
-windows screenshot-windows screenshot-windows-download: SETUP_GROUPS := windows
+windows screenshot-windows screenshot-windows-download screenshot-windows-list: \
+  SETUP_GROUPS := windows
 test-windows: SETUP_GROUPS := windows build
 bench-windows: SETUP_GROUPS := windows build bench
 windows: windows-build
@@ -116,3 +121,8 @@ screenshot-windows: windows-build
 # build-windows/screenshot-download.png.
 screenshot-windows-download: windows-build
 	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-download.png download
+
+# The download list of qoravel.exe after a batch of every row, saved as
+# build-windows/screenshot-list.png.
+screenshot-windows-list: windows-build
+	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-list.png list
