@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """A music-search service whose songs arrive slowly, for pictures of the window mid-download.
 
-Answers the search path with three songs for any keyword; every address serves 8 MiB at about
-256 KiB/s with its length stated. Prints the port it listens on, then serves until killed.
-Usage: scripts/slow_song_service.py
+Answers the search path with three songs for any keyword (or as many as the first argument says,
+up to six); every address serves 8 MiB at about 256 KiB/s with its length stated. Prints the port
+it listens on, then serves until killed.
+Usage: scripts/slow_song_service.py [SONGS]
 """
 import http.server
 import json
+import sys
 import time
 
-SONGS = [("晴天的信", "林沐川", "04:12"), ("纸飞机", "苏晚晴", "03:35"), ("山那边", "林沐川", "05:01")]
+ALL_SONGS = [("晴天的信", "林沐川", "04:12"), ("纸飞机", "苏晚晴", "03:35"), ("山那边", "林沐川", "05:01"),
+             ("北岸的灯", "林沐川", "03:21"), ("雨后", "苏晚晴", "04:05"), ("风筝", "顾南星", "03:48")]
+SONGS = ALL_SONGS[:int(sys.argv[1]) if len(sys.argv) > 1 else 3]
 SIZE = 8 * 1024 * 1024
 CHUNK = 16 * 1024
 PAUSE = CHUNK / (256 * 1024)
