@@ -116,8 +116,8 @@ void DownloadListWindow::CreateButtons() {
     // The "&" letter becomes the button's Alt shortcut.
     auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
     button->setGeometry(Geometry(ListButtonPlace(index)));
-    button->setAutoDefault(false);
-    button->setEnabled(false);  // until the core has seen the lines
+    button->setAutoDefault(true);  // Return or Enter presses the focused button, as Space does
+    button->setEnabled(false);     // until the core has seen the lines
     connect(button, &QPushButton::clicked, this,
             [this, action = spec.action] { emit buttonClicked(action); });
     buttons_[index] = button;

@@ -268,6 +268,14 @@ TEST_F(DownloadListWindowTest, KeysAndADoubleClickActOnTheSelectedLines) {
        {}},
       {"Delete cancels", {0, 1, 2}, key(Qt::Key_Delete), {{ListAction::kCancel, {11, 12}}}, {}},
       {"Return opens the folder of the first", {1, 2}, key(Qt::Key_Return), {}, {"/音乐/二"}},
+      {"Return on a focused button presses it",
+       {0},
+       [&] {
+         List()->Button(ListAction::kPause)->setFocus();
+         QTest::keyClick(List()->Button(ListAction::kPause), Qt::Key_Return);
+       },
+       {{ListAction::kPause, {11}}},
+       {}},
       {"a double click opens the line's folder",
        {},
        [&] {
