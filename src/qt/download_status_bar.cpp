@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -32,6 +33,12 @@ DownloadStatusBar::DownloadStatusBar(QWidget* parent) : QStatusBar(parent) {
   service_->setContentsMargins(0, 0, 6, 0);
   addPermanentWidget(service_);
   Show(DownloadBar().View());
+}
+
+void DownloadStatusBar::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The labels and bars inside pass their clicks on to the bar.
+  QStatusBar::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
 void DownloadStatusBar::paintEvent(QPaintEvent* event) {

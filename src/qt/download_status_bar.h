@@ -28,8 +28,12 @@ class DownloadStatusBar : public QStatusBar {
   // The service at the bar's right end while no download runs, with its tooltip.
   void ShowService(const QString& text, const QString& tip);
 
+ signals:
+  void doubleClicked();  // anywhere on the bar, its entries included
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   struct Entry {

@@ -11,12 +11,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "qt/download_list_window.h"
 #include "qt/folder_browser.h"
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
@@ -59,6 +61,7 @@ MainWindow::MainWindow() : QWidget(nullptr, kFrameFlags) {
   CreateControls();
   CreateMenu();
   CreateStatusBar();
+  CreateDownloadList();
   CenterOnScreen();
 }
 
@@ -232,6 +235,8 @@ Text MainWindow::GetCellText(int row, int column) {
 
 int MainWindow::SelectedRow() { return list_->SelectedRow(); }
 
+std::vector<int> MainWindow::SelectedRows() { return list_->SelectedRows(); }
+
 CursorPoint MainWindow::CursorPosition() {
   const QPoint position = QCursor::pos();
   return {position.x(), position.y()};
@@ -295,6 +300,15 @@ void MainWindow::CreateStatusBar() {
   downloads_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
 }
 
+void MainWindow::CreateDownloadList() {
+  downloadList_ = new qoravel::DownloadListWindow(this);
+  connect(downloads_, &DownloadStatusBar::doubleClicked, this, &MainWindow::downloadListRequested);
+  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+  connect(open, &QShortcut::activated, this, &MainWindow::downloadListRequested);
+}
+
+DownloadListPort& MainWindow::DownloadListWindow() { return *downloadList_; }
+
 void MainWindow::SetSearching(bool searching) {
   searchButton_->setEnabled(!searching);
   if (searching) {
@@ -312,6 +326,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   emit closed();
+  downloadList_->hide();  // it belongs to this window
   QWidget::closeEvent(event);
 }
 

@@ -1,8 +1,8 @@
-// MainWindow: the program's one window, 727 × 311 pixels with its frame plus the download status
+// MainWindow: the program's main window, 727 × 311 pixels with its frame plus the download status
 // bar beneath the controls, centred on the screen, fixed in size; its controls at their client
-// positions and the hidden popup menu 菜单. It is the Qt port of the window core
-// (ui/window_port.h): it shows what the core asks and reports what the user does; what happens
-// then is the core's. UI thread only.
+// positions, the hidden popup menu 菜单 and the download list's window. It is the Qt port of the
+// window core (ui/window_port.h): it shows what the core asks and reports what the user does; what
+// happens then is the core's. UI thread only.
 #pragma once
 
 #include <QString>
@@ -24,26 +24,12 @@ class QPushButton;
 
 namespace qoravel {
 
+class DownloadListWindow;
 class DownloadStatusBar;
 class SongListView;
 
 // The outer size, frame and caption included, with the status bar.
 inline constexpr int kOuterHeight = kWindowHeight + kStatusBarHeight;
-
-// Until the download list's window is drawn: a list that shows nothing.
-#ifndef Q_MOC_RUN
-class UndrawnDownloadList : public DownloadListPort {
- public:
-  void ShowListWindow() override {}
-  void HideListWindow() override {}
-  void SetLineCount(int) override {}
-  void SetLineCell(int, int, const Text&) override {}
-  std::vector<int> SelectedLines() override { return {}; }
-  void ClearLineSelection() override {}
-  void EnableButtons(const ListButtonsEnabled&) override {}
-  void OpenFolder(const Text&) override {}
-};
-#endif
 
 class MainWindow : public QWidget, public WindowPort {
   Q_OBJECT
@@ -55,6 +41,7 @@ class MainWindow : public QWidget, public WindowPort {
   [[nodiscard]] SongListView* List() const { return list_; }
   [[nodiscard]] QMenu* PopupMenu() const { return menu_; }
   [[nodiscard]] DownloadStatusBar* Downloads() const { return downloads_; }
+  [[nodiscard]] qoravel::DownloadListWindow* ListWindow() const { return downloadList_; }
   // Edit boxes, labels and the button have a text; the list has none.
   [[nodiscard]] QString ControlText(Control control) const;
   [[nodiscard]] bool IsSearching() const;  // 搜索 is disabled
@@ -73,11 +60,8 @@ class MainWindow : public QWidget, public WindowPort {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
-  std::vector<int> SelectedRows() override {
-    const int row = SelectedRow();
-    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
-  }
-  DownloadListPort& DownloadListWindow() override { return downloadList_; }
+  std::vector<int> SelectedRows() override;
+  DownloadListPort& DownloadListWindow() override;
   CursorPoint CursorPosition() override;
   CursorPoint MenuPointForSelectedRow() override;
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
@@ -98,7 +82,9 @@ class MainWindow : public QWidget, public WindowPort {
   void listMenuKeyPressed();   // the Menu key or Shift+F10 on the list
   void rowDoubleClicked();     // the row is selected by then
   void saveFolderActivated();  // a double click, or Return or Space, on the save-folder box
-  void firstPainted();         // once, after the window's first frame
+  // Ctrl+J anywhere in the window, or a double click on the status bar.
+  void downloadListRequested();
+  void firstPainted();  // once, after the window's first frame
   void closed();
 
  protected:
@@ -113,6 +99,7 @@ class MainWindow : public QWidget, public WindowPort {
   void CreateControls();
   void CreateMenu();
   void CreateStatusBar();
+  void CreateDownloadList();
   QLabel* AddLabel(Control control);
   QLineEdit* AddEditBox(Control control);
   // Keeps the outer size at 727 × 311 once the window manager has added its frame.
@@ -126,7 +113,7 @@ class MainWindow : public QWidget, public WindowPort {
   DownloadStatusBar* downloads_ = nullptr;
   std::map<Control, QWidget*> controls_;
   bool painted_ = false;
-  UndrawnDownloadList downloadList_;
+  qoravel::DownloadListWindow* downloadList_ = nullptr;
 };
 
 }  // namespace qoravel

@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, ListHasSevenTitledColumnsAndListViewSettings) {
     EXPECT_EQ(list->columnWidth(column), widths[column]);
   }
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
-  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_TRUE(list->showGrid());
   EXPECT_FALSE(list->isSortingEnabled());
@@ -253,6 +253,60 @@ TEST_F(MainWindowTest, RightClickOnARowSelectsItAndOpensTheMenuAtTheCursor) {
   EXPECT_EQ(seen.position, cursor);
   EXPECT_EQ(seen.selectedRow, 2);
   EXPECT_TRUE(chosenColumns_.empty()) << "closing the menu without a choice does nothing";
+}
+
+TEST_F(MainWindowTest, CtrlAndShiftClicksShiftArrowsAndCtrlAExtendTheSelection) {
+  Show();
+  AddRows(5);
+  SongListView* list = window_->List();
+  QWidget* rows = list->viewport();
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+    return
+        [&, row, modifiers] { ClickThroughWindow(rows, RowPoint(row), Qt::LeftButton, modifiers); };
+  };
+  auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    return [&, key, modifiers] { QTest::keyClick(list, key, modifiers); };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> selected;
+  };
+  const Step steps[] = {
+      {"click", click(1, {}), {1}},
+      {"Ctrl+click", click(3, Qt::ControlModifier), {1, 3}},
+      {"Ctrl+click on a selected row", click(1, Qt::ControlModifier), {3}},
+      {"click", click(1, {}), {1}},
+      {"Shift+click", click(3, Qt::ShiftModifier), {1, 2, 3}},
+      {"click inside the selection", click(2, {}), {2}},
+      {"Shift+Down", key(Qt::Key_Down, Qt::ShiftModifier), {2, 3}},
+      {"Shift+Down", key(Qt::Key_Down, Qt::ShiftModifier), {2, 3, 4}},
+      {"Shift+Up", key(Qt::Key_Up, Qt::ShiftModifier), {2, 3}},
+      {"Up", key(Qt::Key_Up, {}), {2}},
+      {"Ctrl+A", key(Qt::Key_A, Qt::ControlModifier), {0, 1, 2, 3, 4}},
+      {"Down", key(Qt::Key_Down, {}), {3}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(ops_->SelectedRows(), step.selected);
+    EXPECT_EQ(ops_->SelectedRow(), step.selected.front());
+  }
+}
+
+TEST_F(MainWindowTest, RightClickInsideTheSelectionKeepsItAndOutsideSelectsThatRowAlone) {
+  Show();
+  AddRows(4);
+  QWidget* rows = window_->List()->viewport();
+  ClickThroughWindow(rows, RowPoint(0), Qt::LeftButton);
+  ClickThroughWindow(rows, RowPoint(2), Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(ops_->SelectedRows(), std::vector<int>({0, 1, 2}));
+  SeenMenu seen = RightClickList(RowPoint(1), CloseMenu);
+  ASSERT_EQ(seen.menu, window_->PopupMenu());
+  EXPECT_EQ(seen.selectedRows, std::vector<int>({0, 1, 2}));
+  seen = RightClickList(RowPoint(3), CloseMenu);
+  EXPECT_EQ(seen.selectedRows, std::vector<int>({3}));
+  EXPECT_EQ(seen.selectedRow, 3);
 }
 
 TEST_F(MainWindowTest, RightClickOnEmptySpaceOpensTheMenuWithNoRowSelected) {

@@ -1,10 +1,13 @@
 #include "qt/qt_window_ops.h"
 
 #include <QAbstractButton>
+#include <QTreeWidget>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 
+#include "qt/download_list_window.h"
+#include "qt/qt_text.h"
 #include "qt/song_list_view.h"
 #include "testing/qt_test_support.h"
 
@@ -140,6 +143,42 @@ TEST_F(QtWindowOpsTest, WorkerCallsAreServedByTheUiThread) {
   EXPECT_EQ(cells[7], "");
   EXPECT_EQ(cells[8], "林沐川"_gbk);
   EXPECT_TRUE(window_->ControlWidget(Control::透明标签3)->isVisible());
+}
+
+// Hundreds of lines from a download's thread, then fewer with a changed cell: the window shows
+// each as the last call left it.
+TEST_F(QtWindowOpsTest, DownloadLinesFromAWorkerAppearWithTheirCells) {
+  Show();
+  auto linesOf = [](int count, const Text& state) {
+    std::vector<DownloadListLine> lines(count);
+    for (int index = 0; index < count; ++index) {
+      lines[index].id = index + 1;
+      for (int column = 0; column < kDownloadListColumnCount; ++column)
+        lines[index].cells[column] = "歌"_gbk + std::to_string(index * 10 + column);
+      lines[index].cells[kDownloadListColumnCount - 1] = state;
+    }
+    return lines;
+  };
+  QTreeWidget* shown = window_->ListWindow()->Lines();
+  struct Case {
+    int count;
+    Text state;
+    bool open;
+  };
+  const Case cases[] = {{300, "下载中"_gbk, true}, {120, "已完成"_gbk, false}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.count);
+    const std::vector<DownloadListLine> lines = linesOf(test.count, test.state);
+    std::thread worker([&] { ops_->ShowDownloadLines(lines, test.open); });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return shown->topLevelItemCount() == test.count; }));
+    for (int line = 0; line < test.count; ++line) {
+      for (int column = 0; column < kDownloadListColumnCount; ++column)
+        ASSERT_EQ(FromQString(shown->topLevelItem(line)->text(column)), lines[line].cells[column])
+            << line << " " << column;
+    }
+    EXPECT_TRUE(window_->ListWindow()->isVisible());
+  }
 }
 
 TEST_F(QtWindowOpsTest, ClosingReleasesWaitingWorkersAndLaterCallsReturnEmpty) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <algorithm>
 
 #include "ui/window_layout.h"
 
@@ -13,7 +14,7 @@ namespace qoravel {
 
 SongListView::SongListView(QWidget* parent) : QTableWidget(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   setShowGrid(true);
@@ -45,8 +46,15 @@ void SongListView::CreateColumns() {
 }
 
 int SongListView::SelectedRow() const {
-  const QModelIndexList rows = selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  const std::vector<int> rows = SelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> SongListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());  // the model gives them in the order they were selected
+  return rows;
 }
 
 void SongListView::mousePressEvent(QMouseEvent* event) {
@@ -59,7 +67,9 @@ void SongListView::mousePressEvent(QMouseEvent* event) {
 }
 
 QPoint SongListView::MenuPointForSelectedRow() {
-  const int row = SelectedRow();
+  const QModelIndex current = currentIndex();
+  const bool onCurrent = current.isValid() && selectionModel()->isRowSelected(current.row());
+  const int row = onCurrent ? current.row() : SelectedRow();
   if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
   const QModelIndex first = model()->index(row, 0);
   scrollTo(first);

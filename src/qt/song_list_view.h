@@ -1,11 +1,13 @@
-// SongListView: the result list 超级列表框1, a report-style list with single full-row selection,
-// grid lines and no editing or sorting. A right click first applies the list's own selection (the
-// row under the pointer, or none on empty space), then reports the click; the Menu key, Shift+F10
-// and a double click on a row report theirs. A cell too narrow for its text shows it whole as a
-// tooltip. UI thread only.
+// SongListView: the result list 超级列表框1, a report-style list with full-row selection, grid
+// lines and no editing or sorting. A plain click or an arrow selects one row; Ctrl+click,
+// Shift+click, Shift+arrows and Ctrl+A select more. A right click first applies the list's own
+// selection (a row outside the selection alone, a row inside it keeps it, none on empty space),
+// then reports the click; the Menu key, Shift+F10 and a double click on a row report theirs. A cell
+// too narrow for its text shows it whole as a tooltip. UI thread only.
 #pragma once
 
 #include <QTableWidget>
+#include <vector>
 
 namespace qoravel {
 
@@ -15,10 +17,13 @@ class SongListView : public QTableWidget {
  public:
   explicit SongListView(QWidget* parent = nullptr);
 
-  // 0-based index of the selected row, or -1.
+  // 0-based index of the first selected row, or -1.
   [[nodiscard]] int SelectedRow() const;
-  // Where a menu for the selected row opens, on the screen: under the row's first cell, which is
-  // scrolled into view first; the list's top-left corner when no row is selected.
+  // Every selected row, in ascending order.
+  [[nodiscard]] std::vector<int> SelectedRows() const;
+  // Where a menu for the selected rows opens, on the screen: under the first cell of the current
+  // row (the one the keyboard is on) when it is selected, else of the first selected row, scrolled
+  // into view first; the list's top-left corner when no row is selected.
   [[nodiscard]] QPoint MenuPointForSelectedRow();
 
  signals:

@@ -48,7 +48,8 @@ class WindowInteractionTest : public testing::WindowFixture {
 
   void SelectRow(int row) {
     List()->setFocus();
-    List()->selectRow(row);
+    // As a plain click would, whatever modifiers an earlier simulated key left pressed.
+    List()->setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(ops_->SelectedRow(), row);
   }
 
@@ -109,6 +110,32 @@ TEST_F(WindowInteractionTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectedRow) {
   }
   QTest::keyClick(List(), Qt::Key_F10);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone opens nothing";
+}
+
+TEST_F(WindowInteractionTest, MenuKeyOpensTheMenuUnderTheCurrentRowOfASelection) {
+  ShowActive();
+  for (int i = 0; i < 4; ++i) AddRow({"http://h/f", "http://h/s", "http://h/h", "http://h/l"});
+  SelectRow(0);
+  struct Case {
+    const char* what;
+    int ctrlClicked;  // the row Ctrl+clicked, which becomes the current row
+    std::vector<int> selected;
+    int menuUnder;
+  };
+  const Case cases[] = {
+      {"the current row is selected", 2, {0, 2}, 2},
+      {"the current row is not: the first selected", 2, {0}, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const QPoint row = List()->visualRect(List()->model()->index(test.ctrlClicked, 1)).center();
+    ClickThroughWindow(List()->viewport(), row, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(ops_->SelectedRows(), test.selected);
+    SeenMenu seen = WatchMenu(
+        *ops_, [&] { QTest::keyClick(List(), Qt::Key_Menu); }, CloseMenu);
+    EXPECT_EQ(seen.position, UnderFirstCell(test.menuUnder));
+    EXPECT_EQ(seen.selectedRows, test.selected);
+  }
 }
 
 TEST_F(WindowInteractionTest, KeyboardAloneChoosesAQualityOfTheRowArrowedTo) {

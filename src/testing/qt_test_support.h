@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "qt/event_bindings.h"
@@ -70,6 +71,7 @@ struct SeenMenu {
   std::vector<bool> enabled;
   QPoint position;
   int selectedRow = -2;
+  std::vector<int> selectedRows;
 };
 
 // Runs `open`, which pops up a menu (and blocks inside its loop); once the menu is up, records it
@@ -87,6 +89,7 @@ inline SeenMenu WatchMenu(WindowOps& ops, const std::function<void()>& open,
               }
               seen.position = seen.menu->pos();
               seen.selectedRow = ops.SelectedRow();
+              seen.selectedRows = ops.SelectedRows();
               choose(seen.menu);
             });
   open();
@@ -95,11 +98,12 @@ inline SeenMenu WatchMenu(WindowOps& ops, const std::function<void()>& open,
 }
 
 // A click that goes through the window system, so that a window blocked by a modal box ignores it.
-inline void ClickThroughWindow(QWidget* target, QPoint inTarget, Qt::MouseButton button) {
+inline void ClickThroughWindow(QWidget* target, QPoint inTarget, Qt::MouseButton button,
+                               Qt::KeyboardModifiers modifiers = {}) {
   QWidget* window = target->window();
   const QPoint inWindow = target->mapTo(window, inTarget);
   QCursor::setPos(window->mapToGlobal(inWindow));
-  QTest::mouseClick(window->windowHandle(), button, {}, inWindow);
+  QTest::mouseClick(window->windowHandle(), button, modifiers, inWindow);
 }
 
 // A point a thread can be held at until the test lets it pass. Open at first.
@@ -150,6 +154,9 @@ class WindowFixture : public ::testing::Test {
       loopLevelAtHandler_ = QThread::currentThread()->loopLevel();
       EXPECT_EQ(&ops, ops_.get());
     };
+    handlers.downloadListAction = [this](ListAction action, const std::vector<int>& ids) {
+      listActions_.push_back({action, ids});
+    };
     BindEvents(*window_, *ops_, state_, handlers);
   }
 
@@ -177,6 +184,7 @@ class WindowFixture : public ::testing::Test {
   std::atomic<bool> searchedOnUiThread_ = false;
   std::vector<int> chosenColumns_;
   int loopLevelAtHandler_ = -1;
+  std::vector<std::pair<ListAction, std::vector<int>>> listActions_;  // the download list's
 };
 
 }  // namespace qoravel::testing
