@@ -9,8 +9,10 @@
 namespace qoravel {
 namespace {
 
-// The speed shown is smoothed over about this long, so that it does not jump with each piece.
-constexpr double kSmoothingSeconds = 2.0;
+// The speed is measured over about the last three seconds, from samples a quarter second apart.
+constexpr std::chrono::milliseconds kSampleSpacing{250};
+constexpr std::chrono::seconds kSpeedWindow{3};
+constexpr double kShortestSpan = 0.5;
 
 Text QualityName(int column) {
   static const char* const kNames[] = {"Flac", "SQ", "HQ", "LQ"};
@@ -121,21 +123,27 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
     const std::int64_t percent = std::min<std::int64_t>(100, update.received * 100 / update.total);
     line.progress = std::to_string(percent) + "%";
   }
-  // The speed follows the bytes since the last news, smoothed, while the download runs.
-  const bool running = update.state == QueueState::kRunning;
-  const double seconds =
-      line.measuredAt ? std::chrono::duration<double>(now - *line.measuredAt).count() : 0;
-  if (!running) {
-    line.bytesPerSecond = 0;
-  } else if (seconds > 0 && update.received >= line.received) {
-    const double instant = static_cast<double>(update.received - line.received) / seconds;
-    const double weight = std::min(1.0, seconds / kSmoothingSeconds);
-    line.bytesPerSecond = line.bytesPerSecond == 0
-                              ? instant
-                              : line.bytesPerSecond + (instant - line.bytesPerSecond) * weight;
-  }
   line.received = update.received;
-  line.measuredAt = now;
+  TakeSpeed(line, update.state == QueueState::kRunning, now);
+}
+
+// The speed is the bytes of the last few seconds over their time, measured once they span half a
+// second: news comes in bursts, and one burst over a millisecond is no speed.
+void DownloadList::TakeSpeed(DownloadLine& line, bool running, Clock::time_point now) {
+  std::vector<RateSample>& samples = line.samples;
+  if (!running || (!samples.empty() && line.received < samples.back().received)) {
+    samples.clear();
+    line.bytesPerSecond = 0;
+  }
+  if (running) {
+    if (samples.empty() || now - samples.back().at >= kSampleSpacing)
+      samples.push_back({now, line.received});
+    while (samples.size() > 1 && now - samples[1].at >= kSpeedWindow)
+      samples.erase(samples.begin());
+    const double seconds = std::chrono::duration<double>(now - samples.front().at).count();
+    if (seconds >= kShortestSpan)
+      line.bytesPerSecond = static_cast<double>(line.received - samples.front().received) / seconds;
+  }
   line.speed =
       running ? ByteSizeText(static_cast<std::int64_t>(line.bytesPerSecond)) + "/s" : Text();
 }

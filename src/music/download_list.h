@@ -13,6 +13,11 @@
 
 namespace qoravel {
 
+struct RateSample {
+  std::chrono::steady_clock::time_point at;
+  std::int64_t received = 0;
+};
+
 struct DownloadLine {
   int id = 0;
   Text song{};      // "singer - song name"
@@ -27,8 +32,8 @@ struct DownloadLine {
   QueueState queueState = QueueState::kWaiting;
   std::int64_t received = 0;  // the figures behind size, progress and speed
   double bytesPerSecond = 0;
-  // When received was last taken; nothing before the first news.
-  std::optional<std::chrono::steady_clock::time_point> measuredAt{};
+  // Received at moments of the last seconds while it runs, oldest first: the speed's base.
+  std::vector<RateSample> samples{};
 };
 
 class DownloadList {
@@ -49,6 +54,7 @@ class DownloadList {
 
  private:
   DownloadLine& LineOf(int id);
+  static void TakeSpeed(DownloadLine& line, bool running, Clock::time_point now);
 
   std::vector<DownloadLine> lines_;
 };

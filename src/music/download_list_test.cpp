@@ -25,6 +25,15 @@ TEST(DownloadListTest, ShowsEachDownloadsStateSizeProgressAndSpeed) {
   EXPECT_EQ(line.speed, "1.0 MiB/s");
   EXPECT_EQ(line.state, "下载中"_gbk);
 
+  // A burst of news within a millisecond is no speed; the seconds behind it are.
+  list.Take({.id = 2, .state = QueueState::kRunning, .received = 0}, start);
+  list.Take({.id = 2, .state = QueueState::kRunning, .received = 64 << 10}, start + 1ms);
+  EXPECT_EQ(list.Lines()[1].speed, "0 B/s");
+  list.Take({.id = 2, .state = QueueState::kRunning, .received = 1 << 20}, start + 2s);
+  list.Take({.id = 2, .state = QueueState::kRunning, .received = (1 << 20) + (64 << 10)},
+            start + 2001ms);
+  EXPECT_EQ(list.Lines()[1].speed, "543.7 KiB/s");  // 1088 KiB over 2.001 s
+
   list.Take({.id = 1, .state = QueueState::kWaiting, .reason = "HTTP 503"}, start + 2s);
   EXPECT_EQ(list.Lines()[0].state, "等待重试：HTTP 503"_gbk);
   EXPECT_EQ(list.Lines()[0].speed, "");
