@@ -19,6 +19,12 @@ enum class StandardStream { kOutput, kError };
 // bytes are to be written as they are (a pipe, a file, a terminal that reads UTF-8).
 [[nodiscard]] bool WriteToTerminal(StandardStream stream, std::string_view utf8);
 
+// Moves the cursor up `lines` lines, to the start of that line, and blanks everything from there
+// to the end of the cursor's own line: lines the program drew last, each ended by a line end, are
+// gone and what is written next takes their place. Nothing happens when the stream is no terminal
+// or lines is 0.
+void EraseLinesAbove(StandardStream stream, int lines);
+
 // Ctrl-C and a request to stop (SIGINT, SIGTERM), held back from every thread started after
 // Hold() so that Wait() alone receives them.
 class StopRequests {

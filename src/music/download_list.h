@@ -23,6 +23,7 @@ struct DownloadLine {
   QueueState queueState = QueueState::kWaiting;
   std::int64_t received = 0;  // the figures behind size, progress and speed
   double bytesPerSecond = 0;
+  std::int64_t total = -1;  // the figure behind size: bytes in all, -1 while unknown
   // When received was last taken; nothing before the first news.
   std::optional<std::chrono::steady_clock::time_point> measuredAt{};
 };
