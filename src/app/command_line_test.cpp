@@ -317,6 +317,9 @@ TEST(CommandLineDownloadTest, DownloadsManyRowsAndSumsThemUp) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const std::vector<std::string> err = Lines(outcome.err);
   EXPECT_EQ(err.back(), "成功 3，失败 0，跳过 0");
+  // Piped: the service, the songs and the summary, no progress.
+  EXPECT_EQ(err.size(), 5u) << outcome.err;
+  EXPECT_EQ(outcome.err.find_first_of("\r\x1b"), std::string::npos) << outcome.err;
   int saved = 0;
   for (const std::string& line : err)
     saved += line.rfind("已保存：" + folder.path().string(), 0) == 0;
