@@ -1,4 +1,5 @@
-// What the command line asks of the platform's terminal and process signals. Main thread.
+// What the command line asks of the platform's terminal and process signals. The stream functions:
+// one caller at a time (a download's thread may draw progress); StopRequests: the main thread.
 #pragma once
 
 #include <chrono>
