@@ -5,13 +5,12 @@
 
 #include "app/arguments.h"
 #include "app/console.h"
-#include "app/help_columns.h"
+#include "app/progress_block.h"
 #include "app/terminal.h"
 #include "music/download_list.h"
 #include "music/download_queue.h"
 #include "music/proxy_setting.h"
 #include "music/quality_choice.h"
-#include "textcore/byte_size.h"
 #include "textcore/codepage.h"
 
 namespace qoravel {
@@ -19,7 +18,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 
-// The songs' lines, and on a terminal one line of progress under them, redrawn in place.
+// The songs' lines, and on a terminal the block of progress under them, redrawn in place.
 class BatchReport {
  public:
   BatchReport(int songs, bool terminal) : songs_(songs), terminal_(terminal) {}
@@ -34,7 +33,15 @@ class BatchReport {
       Line("原因：" + GbkToUtf8(update.song) + "：" + GbkToUtf8(update.reason));
     }
     if (update.state != QueueState::kRunning && update.state != QueueState::kWaiting) ++ended_;
-    Redraw(update.state == QueueState::kRunning);
+    stale_ = true;
+    Redraw();
+  }
+
+  // Draws what changed since the last redraw, when a redraw was held back: called now and then by
+  // the thread that waits for the queue, so that the block never stays behind the list for long.
+  void Tick() {
+    std::lock_guard lock(mutex_);
+    Redraw();
   }
 
   // A song that never reached the queue.
@@ -46,52 +53,37 @@ class BatchReport {
 
   void Finish() {
     std::lock_guard lock(mutex_);
-    Clear();
+    block_.Erase();
   }
 
  private:
+  // A song's line goes above the block: the block is erased, the line takes its place, and the
+  // next redraw puts the block under it.
   void Line(const std::string& text) {
-    Clear();
+    block_.Erase();
     PrintLine(stderr, text);
+    erased_ = stale_ = true;
   }
 
-  void Clear() {
-    if (drawnCells_ == 0) return;
-    PrintText(stderr, "\r" + std::string(drawnCells_, ' ') + "\r");
-    drawnCells_ = 0;
-  }
-
-  void Redraw(bool often) {
-    if (!terminal_) return;
+  // At most every kRedrawInterval, except right after a song's line, which erased the block.
+  void Redraw() {
+    if (!terminal_ || !stale_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (often && now - lastDrawn_ < kRedrawInterval) return;
+    if (!erased_ && now - lastDrawn_ < kRedrawInterval) return;
     lastDrawn_ = now;
-    int running = 0;
-    std::int64_t bytes = 0;
-    double perSecond = 0;
-    for (const DownloadLine& song : list_.Lines()) {
-      running += song.queueState == QueueState::kRunning;
-      bytes += song.received;
-      perSecond += song.bytesPerSecond;
-    }
-    std::string line = "下载中 " + std::to_string(running) + " 首，已结束 " +
-                       std::to_string(ended_) + "/" + std::to_string(songs_) + "，" +
-                       ByteSizeText(bytes) + "，" +
-                       ByteSizeText(static_cast<std::int64_t>(perSecond)) + "/s";
-    const int room = TerminalColumns(StandardStream::kError) - 1;
-    if (room > 0 && DisplayCells(line) > room)
-      line = std::to_string(ended_) + "/" + std::to_string(songs_);
-    Clear();
-    PrintText(stderr, line);
-    drawnCells_ = DisplayCells(line);
+    stale_ = erased_ = false;
+    block_.Draw(
+        ProgressBlockLines(list_.Lines(), ended_, songs_, TerminalColumns(StandardStream::kError)));
   }
 
   const int songs_;
   const bool terminal_;
   std::mutex mutex_;
   DownloadList list_;
+  ProgressBlock block_{StandardStream::kError};
   int ended_ = 0;
-  int drawnCells_ = 0;
+  bool stale_ = false;   // the list changed since the block was drawn
+  bool erased_ = false;  // a song's line took the block's place
   std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
@@ -126,6 +118,7 @@ int RunBatchDownload(MemoryWindow& window, const AppState& state, const BatchCho
       queue.Add(std::move(request));
     }
     while (!queue.WaitFor(std::chrono::milliseconds(50))) {
+      report.Tick();
       if (stop.WaitFor(std::chrono::milliseconds(0))) {
         queue.PauseAll();
         queue.Wait();

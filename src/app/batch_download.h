@@ -1,7 +1,7 @@
 // Many rows of the search's list downloaded at once through one DownloadQueue, as the command
 // line runs them: a line per song when it ends ("已保存：PATH", or "原因：歌手 - 歌名：REASON"),
-// one progress line kept up to date on a terminal, and the totals at the end
-// ("成功 N，失败 M，跳过 K"). Main thread.
+// on a terminal a block of progress lines kept under them (one per running download, then the
+// totals so far), and the totals at the end ("成功 N，失败 M，跳过 K"). Main thread.
 #pragma once
 
 #include <vector>

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "app/help_columns.h"
 #include "regex/regex_object.h"
@@ -112,6 +115,107 @@ Outcome RunOnTerminal(const std::vector<std::string>& args, unsigned short colum
   return outcome;
 }
 
+// What a terminal of that width shows once the output has been written to it: text one or two
+// cells a character, wrapping after the last column; carriage return; line feed; the cursor moved
+// up (ESC [ n A); the screen erased from the cursor to its end (ESC [ J). Keeps the rows each
+// erase took away, as they stood.
+class TinyTerminal {
+ public:
+  explicit TinyTerminal(int columns) : columns_(columns) {}
+
+  void Feed(std::string_view out) {
+    for (std::size_t i = 0; i < out.size();) {
+      if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+        std::size_t end = i + 2;
+        while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) ++end;
+        const int n = end > i + 2 ? std::stoi(std::string(out.substr(i + 2, end - i - 2))) : 1;
+        if (end < out.size()) Control(out[end], n);
+        i = end + 1;
+      } else if (out[i] == '\r') {
+        column_ = 0, ++i;
+      } else if (out[i] == '\n') {
+        ++row_, ++i;
+      } else {
+        const auto lead = static_cast<unsigned char>(out[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        Put(std::string(out.substr(i, length)));
+        i += length;
+      }
+    }
+  }
+
+  // The screen's lines, a row that a longer line wrapped into joined to the one before, trailing
+  // blanks and the empty rows at the end left out.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      std::string text = Text(row);
+      if (row > 0 && wrapped_[row]) {
+        lines.back() += text;
+      } else {
+        lines.push_back(text);
+      }
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  std::vector<std::vector<std::string>> erased;  // by each ESC [ J, its rows that held text
+  bool wentAboveTheTop = false;
+
+ private:
+  void Control(char command, int n) {
+    if (command == 'A') {
+      wentAboveTheTop |= n > row_;
+      row_ = std::max(row_ - n, 0);
+    } else if (command == 'J') {
+      std::vector<std::string> taken;
+      for (std::size_t row = static_cast<std::size_t>(row_); row < rows_.size(); ++row) {
+        if (!Text(row).empty()) taken.push_back(Text(row));
+      }
+      erased.push_back(taken);
+      Reach(row_);
+      rows_[row_].resize(static_cast<std::size_t>(column_), " ");
+      rows_.resize(static_cast<std::size_t>(row_) + 1);
+      wrapped_.resize(rows_.size());
+    }
+  }
+
+  void Put(const std::string& character) {
+    const int width = DisplayCells(character);
+    if (column_ + width > columns_) {
+      ++row_, column_ = 0;
+      Reach(row_);
+      wrapped_[row_] = true;
+    }
+    Reach(row_);
+    std::vector<std::string>& cells = rows_[row_];
+    if (cells.size() < static_cast<std::size_t>(column_ + width))
+      cells.resize(column_ + width, " ");
+    cells[column_] = character;
+    if (width == 2) cells[column_ + 1] = "";  // the right half of a wide character
+    column_ += width;
+  }
+
+  void Reach(int row) {
+    if (rows_.size() <= static_cast<std::size_t>(row)) {
+      rows_.resize(static_cast<std::size_t>(row) + 1);
+      wrapped_.resize(rows_.size());
+    }
+  }
+
+  std::string Text(std::size_t row) const {
+    std::string text;
+    for (const std::string& cell : rows_[row]) text += cell;
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+
+  const int columns_;
+  int row_ = 0, column_ = 0;
+  std::vector<std::vector<std::string>> rows_;  // each cell one character, "" beside a wide one
+  std::vector<bool> wrapped_;                   // the row continues the one above
+};
+
 // The first match of a pattern in a UTF-8 line, or "" when there is none.
 std::string Find(const std::string& pattern, const std::string& line) {
   RegexObject regex;
@@ -213,6 +317,9 @@ TEST(CommandLineDownloadTest, DownloadsManyRowsAndSumsThemUp) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const std::vector<std::string> err = Lines(outcome.err);
   EXPECT_EQ(err.back(), "成功 3，失败 0，跳过 0");
+  // Piped: the service, the songs and the summary, no progress.
+  EXPECT_EQ(err.size(), 5u) << outcome.err;
+  EXPECT_EQ(outcome.err.find_first_of("\r\x1b"), std::string::npos) << outcome.err;
   int saved = 0;
   for (const std::string& line : err)
     saved += line.rfind("已保存：" + folder.path().string(), 0) == 0;
@@ -529,6 +636,75 @@ TEST(CommandLineTerminalTest, ShowsATableAndAProgressBar) {
       EXPECT_LT(cr - start, 200u * 3) << line;
   }
   EXPECT_NE(download.out.find("信息：下载成功"), std::string::npos);
+}
+
+// Three songs, two at a time, from a server that sends them slowly: while they run, a terminal
+// shows a line for each under the songs' lines (or the totals alone when narrow), erased and
+// drawn again in place; in the end it shows the songs' lines and the summary, nothing else.
+TEST(CommandLineTerminalTest, ManySongsKeepTheirProgressUnderTheirLinesAndLeaveNoneBehind) {
+  const std::pair<std::string, std::string> songs[] = {
+      {"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"两个人的雨季（现场版）", "林沐川"}};
+  int port = 0;
+  testing::RawHttpServer server([&](const testing::RecordedRequest& request) {
+    if (request.RequestLine().starts_with("GET /music/search/")) {
+      std::string list;
+      for (std::size_t i = 0; i < std::size(songs); ++i) {
+        list +=
+            std::string(i > 0 ? "," : "") + R"({"SongName":")" + songs[i].first +
+            R"(","Artist":")" + songs[i].second +
+            R"(","Length":"03:00","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1:)" +
+            std::to_string(port) + "/" + std::to_string(i) + ".mp3\"}";
+      }
+      return testing::ScriptedReply{
+          testing::HttpReply("HTTP/1.1 200 OK", "", R"({"list":[)" + list + "]}")};
+    }
+    // About a second each, a byte at a time.
+    return testing::ScriptedReply{
+        .bytes = testing::HttpReply("HTTP/1.1 200 OK", "", "ID3" + std::string(800, 's')),
+        .dripEvery = std::chrono::milliseconds(1)};
+  });
+  port = server.port();
+  const struct {
+    unsigned short columns;
+    std::size_t mostRows;  // in the block: a line per running download and the totals
+  } cases[] = {{120, 3}, {36, 1}};
+  for (const auto& c : cases) {
+    TempDir folder;
+    const Outcome outcome =
+        RunOnTerminal({"download", "歌", "--rows", "all", "--quality", "lq", "--jobs", "2", "--to",
+                       folder.path().string(), "--host", "127.0.0.1:" + std::to_string(port)},
+                      c.columns);
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    TinyTerminal terminal(c.columns);
+    terminal.Feed(outcome.out);
+    EXPECT_FALSE(terminal.wentAboveTheTop);
+
+    std::vector<std::string> lines = terminal.Lines();
+    ASSERT_EQ(lines.size(), 5u) << outcome.out;
+    EXPECT_EQ(lines[0], "服务：127.0.0.1:" + std::to_string(port) + "（--host）");
+    EXPECT_EQ(lines[4], "成功 3，失败 0，跳过 0");
+    std::vector<std::string> saved(lines.begin() + 1, lines.begin() + 4);
+    std::sort(saved.begin(), saved.end());
+    const std::string to = "已保存：" + folder.path().string() + "/";
+    EXPECT_EQ(saved, (std::vector<std::string>{to + "林沐川 - 两个人的雨季（现场版）.mp3",
+                                               to + "林沐川 - 北岸的灯.mp3",
+                                               to + "苏晚晴 - 为什么是我.mp3"}));
+
+    // Each block erased as it stood: its lines within the width, the totals last.
+    int songLines = 0;
+    for (const std::vector<std::string>& block : terminal.erased) {
+      if (block.empty()) continue;
+      EXPECT_LE(block.size(), c.mostRows) << c.columns;
+      EXPECT_TRUE(block.back().starts_with("已结束 ")) << block.back();
+      for (const std::string& line : block) EXPECT_LT(DisplayCells(line), c.columns) << line;
+      for (std::size_t i = 0; i + 1 < block.size(); ++i) {
+        songLines += block[i].find('%') != std::string::npos;
+        EXPECT_TRUE(block[i].starts_with("林沐川 - ") || block[i].starts_with("苏晚晴 - "))
+            << block[i];
+      }
+    }
+    EXPECT_EQ(songLines > 0, c.mostRows > 1) << outcome.out;
+  }
 }
 
 // On a narrow terminal the song and singer columns give way and their cells end in "…"; the

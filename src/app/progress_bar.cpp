@@ -14,7 +14,8 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 // The room the bar leaves for its figures, so that it keeps its width while they change: the
 // widest they grow to (sizes up to 1023.9 of a unit, up to 99 hours left).
-constexpr char kWidestFigures[] = "100%  1023.9 MiB / 1023.9 MiB  1023.9 MiB/s  剩余 99:59:59";
+constexpr char kWidestFigures[] = "100%  1023.9 MiB / 1023.9 MiB  1023.9 MiB/s";
+constexpr char kWidestTimeLeft[] = "  剩余 99:59:59";
 constexpr int kBarBrackets = 2;
 // A shorter bar would be too short to read: the figures alone are shown.
 constexpr int kShortestBar = 10;
@@ -31,23 +32,28 @@ std::string Duration(double seconds) {
   return text;
 }
 
-// The figures in their order, as many as fit in `room` cells; the first one cut if it must be.
-std::string FitFigures(const std::vector<std::string>& figures, int room) {
+}  // namespace
+
+std::string FitFigures(const std::vector<std::string>& figures, int room, std::string_view gap) {
+  if (figures.empty()) return {};
   std::string line = FitToCells(figures.front(), room);
   for (std::size_t i = 1; i < figures.size(); ++i) {
-    if (DisplayCells(line) + 2 + DisplayCells(figures[i]) > room) break;
-    line += "  " + figures[i];
+    if (DisplayCells(line) + DisplayCells(gap) + DisplayCells(figures[i]) > room) break;
+    line += std::string(gap) + figures[i];
   }
   return line;
 }
-
-}  // namespace
 
 ProgressBar::ProgressBar(std::function<int()> columns) : columns_(std::move(columns)) {}
 
 std::string ProgressBar::Line(std::int64_t received, std::int64_t total, std::int64_t fetched,
                               double seconds, int columns) {
   const double rate = seconds > 0 && fetched > 0 ? static_cast<double>(fetched) / seconds : 0;
+  return LineAtRate(received, total, rate, columns, /*timeLeft=*/true);
+}
+
+std::string ProgressBar::LineAtRate(std::int64_t received, std::int64_t total, double rate,
+                                    int columns, bool timeLeft) {
   // The figures in the order they are given up when the line is too narrow for all of them.
   std::vector<std::string> figures;
   int percent = -1;
@@ -59,11 +65,12 @@ std::string ProgressBar::Line(std::int64_t received, std::int64_t total, std::in
     figures.push_back(ByteSizeText(received));
   }
   if (rate > 0) figures.push_back(ByteSizeText(static_cast<std::int64_t>(rate)) + "/s");
-  if (total > 0 && rate > 0 && received < total)
+  if (timeLeft && total > 0 && rate > 0 && received < total)
     figures.push_back("剩余 " + Duration(static_cast<double>(total - received) / rate));
   const int room = std::max(columns - 1, 0);
   // Depends on the width alone, so that a download shows its bar from start to end or never.
-  const int barWidth = room - DisplayCells(kWidestFigures) - kBarBrackets - 1;
+  const int widest = DisplayCells(kWidestFigures) + (timeLeft ? DisplayCells(kWidestTimeLeft) : 0);
+  const int barWidth = room - widest - kBarBrackets - 1;
   if (percent < 0 || barWidth < kShortestBar) return FitFigures(figures, room);
   const int filled = barWidth * percent / 100;
   const std::string bar =

@@ -10,6 +10,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qoravel {
 
@@ -28,6 +30,10 @@ class ProgressBar {
   // fetched those of them that arrived in the last `seconds`.
   static std::string Line(std::int64_t received, std::int64_t total, std::int64_t fetched,
                           double seconds, int columns);
+  // The same line at a rate already known (bytes a second, 0 while none), with or without the
+  // time left: the line of one download among several, which shows none so that its bar is longer.
+  static std::string LineAtRate(std::int64_t received, std::int64_t total, double rate, int columns,
+                                bool timeLeft);
 
  private:
   std::function<int()> columns_;
@@ -39,5 +45,10 @@ class ProgressBar {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point lastDrawn_;
 };
+
+// The figures in their order, `gap` between them, as many as fit in `room` cells; the first one
+// cut if it must be.
+std::string FitFigures(const std::vector<std::string>& figures, int room,
+                       std::string_view gap = "  ");
 
 }  // namespace qoravel

@@ -1,4 +1,5 @@
-// What the command line asks of the platform's terminal and process signals. Main thread.
+// What the command line asks of the platform's terminal and process signals. The stream functions:
+// one caller at a time (a download's thread may draw progress); StopRequests: the main thread.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,12 @@ enum class StandardStream { kOutput, kError };
 // Windows console takes UTF-16 through WriteConsoleW) and gives true; false when the stream's
 // bytes are to be written as they are (a pipe, a file, a terminal that reads UTF-8).
 [[nodiscard]] bool WriteToTerminal(StandardStream stream, std::string_view utf8);
+
+// Moves the cursor up `lines` lines, to the start of that line, and blanks everything from there
+// to the end of the cursor's own line: lines the program drew last, each ended by a line end, are
+// gone and what is written next takes their place. Nothing happens when the stream is no terminal
+// or lines is 0.
+void EraseLinesAbove(StandardStream stream, int lines);
 
 // Ctrl-C and a request to stop (SIGINT, SIGTERM), held back from every thread started after
 // Hold() so that Wait() alone receives them.

@@ -3,6 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/terminal.h"
 
 namespace qoravel {
@@ -30,6 +33,16 @@ int TerminalColumns(StandardStream stream) {
 
 // A POSIX terminal reads the UTF-8 bytes themselves.
 bool WriteToTerminal(StandardStream, std::string_view) { return false; }
+
+// Cursor up (CUU) and erase in display (ED, to the end of the screen): every terminal a POSIX
+// system runs reads them.
+void EraseLinesAbove(StandardStream stream, int lines) {
+  if (lines <= 0 || !IsTerminal(stream)) return;
+  std::FILE* file = stream == StandardStream::kOutput ? stdout : stderr;
+  std::fflush(file);
+  std::fputs(("\r\x1b[" + std::to_string(lines) + "A\x1b[J").c_str(), file);
+  std::fflush(file);
+}
 
 void StopRequests::Hold() {
   // Threads inherit the mask, so the signals reach only the wait below.

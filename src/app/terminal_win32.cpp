@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/terminal.h"
@@ -80,6 +81,22 @@ bool WriteToTerminal(StandardStream stream, std::string_view utf8) {
     }
   }
   return true;
+}
+
+// Through the console's own cursor and fill functions rather than escape sequences: these work
+// on every console whatever its mode, where a sequence needs virtual-terminal processing, which
+// older consoles lack and which the program would have to switch on and back for its parent's
+// console. Blanks keep the colours the console writes with.
+void EraseLinesAbove(StandardStream stream, int lines) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const HANDLE handle = StreamHandle(stream);
+  if (lines <= 0 || !IsTerminal(stream) || !::GetConsoleScreenBufferInfo(handle, &info)) return;
+  const COORD top{0, static_cast<SHORT>(std::max(0, info.dwCursorPosition.Y - lines))};
+  const auto cells = static_cast<DWORD>((info.dwCursorPosition.Y - top.Y + 1) * info.dwSize.X);
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterW(handle, L' ', cells, top, &done);
+  ::FillConsoleOutputAttribute(handle, info.wAttributes, cells, top, &done);
+  ::SetConsoleCursorPosition(handle, top);
 }
 
 void StopRequests::Hold() {

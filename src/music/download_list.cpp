@@ -119,6 +119,7 @@ void DownloadList::Take(const QueueUpdate& update, Clock::time_point now) {
   line.queueState = update.state;
   line.state = StateText(update.state, update.reason);
   if (update.total > 0) {
+    line.total = update.total;
     line.size = ByteSizeText(update.total);
     const std::int64_t percent = std::min<std::int64_t>(100, update.received * 100 / update.total);
     line.progress = std::to_string(percent) + "%";

@@ -32,6 +32,7 @@ struct DownloadLine {
   QueueState queueState = QueueState::kWaiting;
   std::int64_t received = 0;  // the figures behind size, progress and speed
   double bytesPerSecond = 0;
+  std::int64_t total = -1;  // the figure behind size: bytes in all, -1 while unknown
   // Received at moments of the last seconds while it runs, oldest first: the speed's base.
   std::vector<RateSample> samples{};
 };

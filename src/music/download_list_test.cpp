@@ -21,6 +21,7 @@ TEST(DownloadListTest, ShowsEachDownloadsStateSizeProgressAndSpeed) {
   DownloadLine line = list.Lines()[0];
   EXPECT_EQ(line.quality, "Flac");
   EXPECT_EQ(line.size, "4.0 MiB");
+  EXPECT_EQ(line.total, 4 << 20);
   EXPECT_EQ(line.progress, "25%");
   EXPECT_EQ(line.speed, "1.0 MiB/s");
   EXPECT_EQ(line.state, "下载中"_gbk);

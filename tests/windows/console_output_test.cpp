@@ -1,10 +1,13 @@
 // qoravel.com writing onto a console, as in cmd or PowerShell: Chinese arrives as its characters
-// (the console takes UTF-16), whatever the console's code page, and a download's progress is
-// redrawn on one line of the console.
+// (the console takes UTF-16), whatever the console's code page, a download's progress is redrawn
+// on one line of the console, and the progress lines of many downloads are erased and drawn again
+// under the songs' lines.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,29 @@ using testing::TempDir;
 
 constexpr DWORD kRunMilliseconds = 60'000;  // bounds each run of the program
 
-// Runs qoravel.com with its output and errors on the console the screen handle writes to;
-// gives its exit status, -1 when it did not end in time (it is then ended).
-long RunOnConsole(HANDLE screen, const std::wstring& arguments) {
+// The console's screen as a handle the program inherits, blank, the cursor at its top; the console
+// of the code page a Chinese Windows starts with, not UTF-8.
+HANDLE BlankScreen() {
+  ::SetConsoleOutputCP(936);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE screen =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &info)) {
+    DWORD done = 0;
+    ::FillConsoleOutputCharacterW(screen, L' ', static_cast<DWORD>(info.dwSize.X * info.dwSize.Y),
+                                  COORD{0, 0}, &done);
+    ::SetConsoleCursorPosition(screen, COORD{0, 0});
+  }
+  return screen;
+}
+
+// Runs qoravel.com with its output and errors on the console the screen handle writes to, calling
+// `meanwhile` (when given) every 50 ms while it runs; gives its exit status, -1 when it did not
+// end in time (it is then ended).
+long RunOnConsole(HANDLE screen, const std::wstring& arguments,
+                  const std::function<void()>& meanwhile = {}) {
   std::wstring command = L"\"" + ConsoleProgram().wstring() + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -39,7 +62,13 @@ long RunOnConsole(HANDLE screen, const std::wstring& arguments) {
   }
   const Handle process(started.hProcess);
   ::CloseHandle(started.hThread);
-  if (::WaitForSingleObject(process.get(), kRunMilliseconds) != WAIT_OBJECT_0) {
+  const DWORD look = meanwhile ? 50 : kRunMilliseconds;
+  for (DWORD waited = look;
+       ::WaitForSingleObject(process.get(), look) == WAIT_TIMEOUT && waited < kRunMilliseconds;
+       waited += look) {
+    meanwhile();
+  }
+  if (::WaitForSingleObject(process.get(), 0) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.get(), 1);
     ::WaitForSingleObject(process.get(), INFINITE);
     return -1;
@@ -87,12 +116,7 @@ ScriptedReply Serve(const RecordedRequest& request, const std::string& song, con
 TEST(ConsoleOutputTest, ChineseAndTheProgressLineReachTheConsoleWhole) {
   OwnConsole console;
   ASSERT_TRUE(console.ready());
-  // A console of the code page a Chinese Windows starts with, not UTF-8.
-  ::SetConsoleOutputCP(936);
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const Handle screen(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
-                                    0, nullptr));
+  const Handle screen(BlankScreen());
   ASSERT_NE(screen.get(), INVALID_HANDLE_VALUE);
   const std::string song = "ID3" + std::string(3 * 1024 * 1024, 's');
   int port = 0;
@@ -118,6 +142,64 @@ TEST(ConsoleOutputTest, ChineseAndTheProgressLineReachTheConsoleWhole) {
   for (const std::wstring& row : rows) progressRows += row.find(L"3.0 MiB") != std::wstring::npos;
   EXPECT_EQ(progressRows, 1);
   EXPECT_FALSE(AnyRowHas(rows, L"\xfffd"));
+}
+
+// The search answers three songs, each sent slowly (a byte at a time), two at a time: while they
+// run the console shows their lines under the songs that ended; in the end the songs' lines and
+// the summary alone, no progress line left and none of the songs' lines erased.
+TEST(ConsoleOutputTest, ManySongsLeaveTheirLinesAndNoProgressOnTheConsole) {
+  OwnConsole console;
+  ASSERT_TRUE(console.ready());
+  const Handle screen(BlankScreen());
+  ASSERT_NE(screen.get(), INVALID_HANDLE_VALUE);
+  const std::pair<std::string, std::string> songs[] = {
+      {"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"雨落青石巷", "林沐川"}};
+  int port = 0;
+  RawHttpServer server([&](const RecordedRequest& request) {
+    if (request.RequestLine().starts_with("GET /music/search/")) {
+      std::string list;
+      for (std::size_t i = 0; i < std::size(songs); ++i) {
+        list +=
+            std::string(i > 0 ? "," : "") + R"({"SongName":")" + songs[i].first +
+            R"(","Artist":")" + songs[i].second +
+            R"(","Length":"03:00","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1:)" +
+            std::to_string(port) + "/" + std::to_string(i) + ".mp3\"}";
+      }
+      return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", R"({"list":[)" + list + "]}")};
+    }
+    return ScriptedReply{.bytes = HttpReply("HTTP/1.1 200 OK", "", "ID3" + std::string(600, 's')),
+                         .dripEvery = std::chrono::milliseconds(1)};
+  });
+  port = server.port();
+  const auto isSongsLine = [](const std::wstring& row) {
+    return row.starts_with(L"林沐川 - ") || row.starts_with(L"苏晚晴 - ");
+  };
+  std::size_t mostSongLines = 0;
+  const TempDir folder;
+  EXPECT_EQ(
+      RunOnConsole(screen.get(),
+                   L"download 歌 --rows all --quality lq --jobs 2 --to \"" +
+                       folder.path().wstring() + L"\" --host 127.0.0.1:" + std::to_wstring(port),
+                   [&] {
+                     const std::vector<std::wstring> rows = ScreenRows(screen.get());
+                     mostSongLines = std::max<std::size_t>(
+                         mostSongLines, std::count_if(rows.begin(), rows.end(), isSongsLine));
+                   }),
+      0);
+  // Two downloads at a time: never more than two lines of them.
+  EXPECT_GE(mostSongLines, 1u);
+  EXPECT_LE(mostSongLines, 2u);
+
+  const std::vector<std::wstring> rows = ScreenRows(screen.get());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), L"成功 3，失败 0，跳过 0");
+  int saved = 0;
+  for (const std::wstring& row : rows) {
+    saved += row.starts_with(L"已保存：");
+    EXPECT_FALSE(isSongsLine(row)) << row;
+    EXPECT_FALSE(row.starts_with(L"已结束")) << row;
+  }
+  EXPECT_EQ(saved, 3);
 }
 
 }  // namespace

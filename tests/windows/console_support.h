@@ -25,16 +25,22 @@ class Handle {
 
 // A console of the test's own, in place of whatever it was started with (under Wine from a
 // shell: a console without a window, which carries no control events). Standard handles stay
-// as they were, so that the test's output goes where it went.
+// as they were, so that the test's output goes where it went. One per test program: the second
+// of a program keeps the first's console, since under Wine 8 freeing a console the program
+// allocated itself silently cuts off its standard output from then on (a pipe to the shell).
 class OwnConsole {
  public:
   OwnConsole() {
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    ::FreeConsole();
-    ready_ = ::AllocConsole() != 0;
-    ::SetStdHandle(STD_OUTPUT_HANDLE, output);
-    ::SetStdHandle(STD_ERROR_HANDLE, error);
+    static const bool allocated = [] {
+      const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+      const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+      ::FreeConsole();
+      const bool done = ::AllocConsole() != 0;
+      ::SetStdHandle(STD_OUTPUT_HANDLE, output);
+      ::SetStdHandle(STD_ERROR_HANDLE, error);
+      return done;
+    }();
+    ready_ = allocated;
   }
   ~OwnConsole() { ::SetConsoleCtrlHandler(nullptr, FALSE); }
   OwnConsole(const OwnConsole&) = delete;
