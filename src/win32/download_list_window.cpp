@@ -14,14 +14,18 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"QoravelDownloadList";
 // Fixed in size: the list and the buttons have fixed places.
 constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kListStyle =
-    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS;
+// The list asks for the cells it draws (LVS_OWNERDATA): a line's cell is a string of our own, set
+// without the list's work per cell, which under Wine took up to half a millisecond.
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
+                             LVS_SHOWSELALWAYS | LVS_OWNERDATA;
 constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
 constexpr int kListId = 100;
 constexpr int kFirstButtonId = 110;  // the buttons' ids follow the order of kListButtons
 // Posted to itself once the list's selection has changed, so that a change of many lines (Ctrl+A,
 // Shift+click) is reported once.
 constexpr UINT kSelectionChanged = WM_APP + 1;
+// Posted to itself once a cell has changed: the list is drawn anew once for all of them.
+constexpr UINT kRepaintLines = WM_APP + 2;
 
 void RegisterWindowClass() {
   WNDCLASSEXW windowClass{};
@@ -173,36 +177,18 @@ void DownloadListWindow::ShowListWindow() {
 void DownloadListWindow::HideListWindow() { ::ShowWindow(window_.get(), SW_HIDE); }
 
 void DownloadListWindow::SetLineCount(int count) {
-  const int now = ListView_GetItemCount(list_);
-  if (count == now || count < 0) return;
-  // No repaint until every line is in or out.
-  ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  if (count > now) {
-    ListView_SetItemCount(list_, count);  // room for them all at once
-    wchar_t empty[] = L"";
-    for (int line = now; line < count; ++line) {
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = line;
-      item.pszText = empty;
-      if (::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) break;
-    }
-  } else {
-    for (int line = now - 1; line >= count; --line) ListView_DeleteItem(list_, line);
-  }
-  ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list_, nullptr, TRUE);
+  if (count < 0 || count == static_cast<int>(cells_.size())) return;
+  cells_.resize(static_cast<std::size_t>(count));
+  ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL);
 }
 
 void DownloadListWindow::SetLineCell(int line, int column, const Text& text) {
-  if (line < 0 || line >= ListView_GetItemCount(list_) || column < 0 ||
+  if (line < 0 || line >= static_cast<int>(cells_.size()) || column < 0 ||
       column >= kDownloadListColumnCount)
     return;
-  std::wstring wide = ToWide(text);
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = wide.data();
-  ::SendMessageW(list_, LVM_SETITEMTEXTW, line, reinterpret_cast<LPARAM>(&item));
+  cells_[line][column] = ToWide(text);
+  // One repaint of the list for the cells of one turn of the message loop, however many.
+  if (!repaintQueued_) repaintQueued_ = ::PostMessageW(window_.get(), kRepaintLines, 0, 0) != FALSE;
 }
 
 std::vector<int> DownloadListWindow::SelectedLines() {
@@ -251,6 +237,10 @@ LRESULT DownloadListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_NOTIFY:
       return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case kRepaintLines:
+      repaintQueued_ = false;
+      ::InvalidateRect(list_, nullptr, FALSE);  // only the lines that show ask for their cells
+      return 0;
     case kSelectionChanged:
       selectionReportQueued_ = false;
       if (events.selectionChanged) events.selectionChanged();
@@ -307,13 +297,28 @@ void DownloadListWindow::HandleCommand(int id, int code) {
 LRESULT DownloadListWindow::HandleNotify(const NMHDR& header) {
   if (header.hwndFrom != list_) return 0;
   switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
+      if ((item.mask & LVIF_TEXT) != 0 && item.iItem >= 0 &&
+          item.iItem < static_cast<int>(cells_.size()) && item.iSubItem >= 0 &&
+          item.iSubItem < kDownloadListColumnCount)
+        item.pszText = cells_[item.iItem][item.iSubItem].data();  // lives until the cell changes
+      return 0;
+    }
     case LVN_ITEMCHANGED: {
+      // Item -1: every line at once (Ctrl+A, a click that leaves one).
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
       if ((change.uChanged & LVIF_STATE) != 0 &&
           ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0)
         SelectionChanged();
       return 0;
     }
+    case LVN_ODSTATECHANGED:  // a range of lines (Shift with a click or an arrow)
+      if (((reinterpret_cast<const NMLVODSTATECHANGE&>(header).uOldState ^
+            reinterpret_cast<const NMLVODSTATECHANGE&>(header).uNewState) &
+           LVIS_SELECTED) != 0)
+        SelectionChanged();
+      return 0;
     case NM_DBLCLK:
       if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0 && events.lineActivated)
         events.lineActivated();

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,11 +81,14 @@ class DownloadListWindow : public DownloadListPort {
   UniqueFont font_;
   FontMaker makeFont_;
   HWND list_ = nullptr;  // the controls are owned by the window
+  // The lines' cells, which the list asks for when it draws them.
+  std::vector<std::array<std::wstring, kDownloadListColumnCount>> cells_;
   HWND buttons_[kListActionCount] = {};
   HWND focus_ = nullptr;  // the control to give the focus back to when the window is activated
   int dpi_ = 96;
   bool placed_ = false;  // shown once: later shows keep the place the user left it at
   bool selectionReportQueued_ = false;
+  bool repaintQueued_ = false;
 };
 
 }  // namespace qoravel

@@ -405,6 +405,29 @@ TEST_F(DownloadListWindowTest, ButtonsFollowTheSelectionAndAClickActsOnTheSelect
   ASSERT_TRUE(Pump([&] { return !Enabled(ListAction::kPause); }));
   EXPECT_FALSE(Enabled(ListAction::kCancel));
   EXPECT_TRUE(Enabled(ListAction::kOpenFolder));
+
+  // Every line at once with Ctrl+A, and a range with Shift and a click.
+  ::SetFocus(LineList());
+  HoldKeys({VK_CONTROL});
+  PressKey(WM_KEYDOWN, 'A');
+  HoldKeys({});
+  ASSERT_TRUE(Pump([&] { return Enabled(ListAction::kPause); }));
+  EXPECT_EQ(Lines().SelectedLines(), (std::vector<int>{0, 1, 2}));
+  auto click = [&](int line, WPARAM keys) {
+    RECT row{};
+    ListView_GetItemRect(LineList(), line, &row, LVIR_LABEL);
+    const LPARAM where = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    ::PostMessageW(LineList(), WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
+    ::PostMessageW(LineList(), WM_LBUTTONUP, keys, where);
+  };
+  click(2, 0);
+  ASSERT_TRUE(Pump([&] { return !Enabled(ListAction::kPause); }));
+  HoldKeys({VK_SHIFT});
+  click(1, MK_SHIFT);
+  ASSERT_TRUE(Pump([&] { return Enabled(ListAction::kResume); }));
+  HoldKeys({});
+  EXPECT_FALSE(Enabled(ListAction::kPause));
+  EXPECT_EQ(Lines().SelectedLines(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(DownloadListWindowTest, SpaceDeleteAndAltLettersActEscapeHidesTabReachesTheButtons) {
