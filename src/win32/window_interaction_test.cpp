@@ -35,6 +35,10 @@ class WindowInteractionTest : public testing::WindowFixture {
     bindings_ = std::make_unique<EventBindings>(*window_, *ops_, state_, handlers_);
   }
   void TearDown() override {
+    BYTE keys[256] = {};  // no key stays held for the next test, whatever this one did
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
     holdSearch_ = false;
     bindings_.reset();
     WindowFixture::TearDown();
@@ -259,7 +263,6 @@ TEST_F(WindowInteractionTest, CtrlAndShiftWithClicksOrArrowsAndCtrlASelectManyRo
     EXPECT_EQ(ops_->SelectedRow(), rows.front());
     ++step;
   }
-  HoldShiftAndCtrl(false, false);
 }
 
 TEST_F(WindowInteractionTest, RightClickInsideTheSelectionKeepsItOutsideSelectsThatRowAlone) {
