@@ -17,6 +17,15 @@ constexpr int kProgressWidth = 130;
 constexpr int kPartMargin = 16;  // around a part's text
 constexpr int kPercentSteps = 100;
 
+// A progress bar lets the pointer through to the bar beneath it, so that a double click anywhere
+// on the bar reaches it.
+LRESULT CALLBACK ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM lParam,
+                              UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCHITTEST) return HTTRANSPARENT;
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(progress, &ProgressProc, id);
+  return ::DefSubclassProc(progress, message, wParam, lParam);
+}
+
 }  // namespace
 
 bool DownloadStatusBar::Create(HWND parent, int id) {
@@ -28,6 +37,7 @@ bool DownloadStatusBar::Create(HWND parent, int id) {
     progress = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, bar_, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(progress, PBM_SETRANGE32, 0, kPercentSteps);
+    ::SetWindowSubclass(progress, &ProgressProc, 0, 0);
   }
   Show(DownloadBar().View());
   return true;

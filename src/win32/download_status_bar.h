@@ -1,7 +1,7 @@
 // DownloadStatusBar: the status bar under the main window's controls, drawing what the window
 // core's DownloadBar shows: an entry per shown download (the song, a progress bar and its progress
 // text) and the number of downloads running; while none runs, the service the window talks to.
-// UI thread only.
+// A double click anywhere on it reaches its parent as the bar's NM_DBLCLK. UI thread only.
 #pragma once
 
 #include <windows.h>

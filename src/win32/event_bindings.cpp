@@ -12,6 +12,12 @@ EventBindings::EventBindings(MainWindow& window, Win32WindowOps& ops, AppState& 
   events.listMenuKeyPressed = [&ops] { ops.ListMenuKeyPressed(); };
   events.saveFolderActivated = [&ops] { ops.SaveFolderActivated(); };
   events.firstPainted = [&ops] { ops.FirstPainted(); };
+  events.downloadListRequested = [&ops] { ops.DownloadListRequested(); };
+  DownloadListEvents& list = window.DownloadListWindow().events;
+  list.buttonClicked = [&ops](ListAction action) { ops.DownloadList().ButtonClicked(action); };
+  list.selectionChanged = [&ops] { ops.DownloadList().SelectionChanged(); };
+  list.keyPressed = [&ops](ListKey key) { ops.DownloadList().KeyPressed(key); };
+  list.lineActivated = [&ops] { ops.DownloadList().LineActivated(); };
 }
 
 }  // namespace qoravel

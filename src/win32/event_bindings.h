@@ -1,5 +1,5 @@
-// EventBindings: the Win32 main window's events, handed to the window core, which holds the event
-// table (ui/window_core.h). UI thread.
+// EventBindings: the Win32 main window's events and its download list's, handed to the window core,
+// which holds the event table (ui/window_core.h). UI thread.
 #pragma once
 
 #include "ui/app_state.h"

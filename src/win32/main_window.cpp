@@ -147,6 +147,10 @@ bool MainWindow::Create() {
   CreateMenu();
   dpi_ = WindowDpi(window_.get());
   Layout(dpi_, CentredOrigin(dpi_));
+  // The download list in the window's own font, made for the list's density.
+  if (!downloadList_.Create(window_.get(), dpi_,
+                            [](int dpi) { return UniqueFont(NewDefaultGuiFont(dpi)); }))
+    return false;
   return menu_ != nullptr && font_ != nullptr;
 }
 
@@ -471,6 +475,8 @@ void MainWindow::HandleCommand(int id, int code) {
 }
 
 LRESULT MainWindow::HandleNotify(const NMHDR& header) {
+  if (header.hwndFrom == downloads_.Handle() && header.code == NM_DBLCLK)
+    Emit(events.downloadListRequested);
   if (header.hwndFrom != list_.Handle()) return 0;
   switch (header.code) {
     case NM_DBLCLK:
@@ -529,6 +535,11 @@ bool MainWindow::HandledListMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     Emit(events.listMenuKeyPressed);
     return true;
   }
+  if (message == WM_KEYDOWN && wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+    list_.SelectAll();
+    return true;
+  }
+  if (message == WM_CHAR && wParam == 1) return true;  // Ctrl+A's character: no search by letter
   if (message == WM_CONTEXTMENU) {
     // The keyboard's requests were served above; the header's right click opens nothing.
     if (reinterpret_cast<HWND>(wParam) == list_.Handle() && lParam != -1)

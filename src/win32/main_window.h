@@ -1,7 +1,8 @@
-// MainWindow: the program's one window, 727 × 311 pixels with its frame plus the download status
+// MainWindow: the program's main window, 727 × 311 pixels with its frame plus the download status
 // bar beneath the controls, centred on the screen, fixed in size, minimisable but not maximisable;
-// its controls at their client positions and the hidden popup menu 菜单. It is the Win32 port of
-// the window core (ui/window_port.h): it shows what the core asks and reports what the user does
+// its controls at their client positions, the hidden popup menu 菜单 and the download list's
+// window, which it owns (download_list_window.h). It is the Win32 port of the window core
+// (ui/window_port.h): it shows what the core asks and reports what the user does
 // (MainWindowEvents); what happens then is the core's. UI thread only.
 #pragma once
 
@@ -16,6 +17,7 @@
 
 #include "ui/window_port.h"
 #include "win32/cell_tips.h"
+#include "win32/download_list_window.h"
 #include "win32/download_status_bar.h"
 #include "win32/handles.h"
 #include "win32/song_list.h"
@@ -29,23 +31,12 @@ struct MainWindowEvents {
   std::function<void()> rowDoubleClicked;     // the row is selected by then
   std::function<void()> saveFolderActivated;  // a double click, or Return or Space, on the box
   std::function<void()> firstPainted;         // once, after the window's first paint
+  // Ctrl+J anywhere in the window (the message loop's keys), or a double click on the status bar.
+  std::function<void()> downloadListRequested;
   // The user closes the window: false keeps it open.
   std::function<bool()> mayClose;
   // The window is going away (after the confirmation while downloads run); it is destroyed next.
   std::function<void()> closed;
-};
-
-// Until the download list's window is drawn: a list that shows nothing.
-class UndrawnDownloadList : public DownloadListPort {
- public:
-  void ShowListWindow() override {}
-  void HideListWindow() override {}
-  void SetLineCount(int) override {}
-  void SetLineCell(int, int, const Text&) override {}
-  std::vector<int> SelectedLines() override { return {}; }
-  void ClearLineSelection() override {}
-  void EnableButtons(const ListButtonsEnabled&) override {}
-  void OpenFolder(const Text&) override {}
 };
 
 class MainWindow : public WindowPort {
@@ -84,11 +75,8 @@ class MainWindow : public WindowPort {
   void SetCellText(int row, int column, const Text& text) override;
   Text GetCellText(int row, int column) override;
   int SelectedRow() override;
-  std::vector<int> SelectedRows() override {
-    const int row = SelectedRow();
-    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
-  }
-  DownloadListPort& DownloadListWindow() override { return downloadList_; }
+  std::vector<int> SelectedRows() override { return list_.SelectedRows(); }
+  qoravel::DownloadListWindow& DownloadListWindow() override { return downloadList_; }
   CursorPoint CursorPosition() override;
   CursorPoint MenuPointForSelectedRow() override;
   int PopUpMenu(CursorPoint at, const MenuItemsEnabled& enabled) override;
@@ -139,7 +127,7 @@ class MainWindow : public WindowPort {
   HWND focus_ = nullptr;      // the control to give the focus back to when the window is activated
   int dpi_ = 96;
   bool painted_ = false;
-  UndrawnDownloadList downloadList_;
+  qoravel::DownloadListWindow downloadList_;  // owned by the window: it goes with it
 };
 
 }  // namespace qoravel

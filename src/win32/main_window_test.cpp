@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, LabelsAreTransparentOneLineInTheThemesColourOrARedThatRea
 TEST_F(MainWindowTest, ListHasSevenTitledColumnsAndListViewSettings) {
   const LONG_PTR style = Style(List());
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
-  EXPECT_TRUE(style & LVS_SINGLESEL);
+  EXPECT_FALSE(style & LVS_SINGLESEL);  // many rows may be selected
   EXPECT_FALSE(style & (LVS_EDITLABELS | LVS_SORTASCENDING | LVS_SORTDESCENDING |
                         LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER));
   EXPECT_TRUE(::GetWindowLongPtrW(List(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);

@@ -8,8 +8,8 @@
 namespace qoravel {
 namespace {
 
-constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
-                             LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+constexpr DWORD kListStyle =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS;
 constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
 }  // namespace
@@ -83,8 +83,18 @@ std::wstring SongList::Cell(int row, int column) const {
 
 int SongList::SelectedRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
 
+std::vector<int> SongList::SelectedRows() const {
+  std::vector<int> rows;
+  for (int row = SelectedRow(); row >= 0; row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+    rows.push_back(row);
+  return rows;
+}
+
+void SongList::SelectAll() { ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }
+
 POINT SongList::MenuPointForSelectedRow() const {
-  const int row = SelectedRow();
+  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED | LVNI_SELECTED);
+  const int row = focused >= 0 ? focused : SelectedRow();
   POINT point{0, 0};
   if (row < 0) {
     RECT header{};

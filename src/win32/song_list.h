@@ -1,11 +1,13 @@
-// SongList: the result list 超级列表框1 over a list view in report mode: seven columns, single
-// full-row selection, grid lines, no editing or sorting. It reports nothing itself; the main
+// SongList: the result list 超级列表框1 over a list view in report mode: seven columns, full-row
+// selection of one row or many (Ctrl and Shift with a click or the arrows, Ctrl+A), grid lines,
+// no editing or sorting. It reports nothing itself; the main
 // window reads its notifications. UI thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qoravel {
 
@@ -24,9 +26,12 @@ class SongList {
   // Rows and columns outside the list are left alone or read as "".
   void SetCell(int row, int column, const std::wstring& text);
   [[nodiscard]] std::wstring Cell(int row, int column) const;
-  [[nodiscard]] int SelectedRow() const;
-  // Where a menu for the selected row opens, on the screen: under the row's first cell, which is
-  // scrolled into view first; under the header at the list's left edge when no row is selected.
+  [[nodiscard]] int SelectedRow() const;                // the first selected row, -1 when none
+  [[nodiscard]] std::vector<int> SelectedRows() const;  // ascending
+  void SelectAll();
+  // Where a menu for the selected rows opens, on the screen: under the first cell of the focused
+  // row (the first selected one when the focused row is not selected), which is scrolled into
+  // view first; under the header at the list's left edge when no row is selected.
   [[nodiscard]] POINT MenuPointForSelectedRow() const;
   // The cell under a point of the screen, or false on empty space.
   bool CellAt(POINT screenPoint, int& row, int& column) const;

@@ -12,6 +12,7 @@
 #include "win32/event_bindings.h"
 #include "win32/main_window.h"
 #include "win32/win32_window_ops.h"
+#include "win32/window_keys.h"
 
 namespace qoravel {
 namespace {
@@ -24,12 +25,12 @@ void RegisterControlClasses() {
   ::InitCommonControlsEx(&classes);
 }
 
-// The message loop of the UI thread until WM_QUIT, with the dialog keys (Tab between the
-// controls, Enter) of `window`.
-void RunMessageLoop(HWND window) {
+// The message loop of the UI thread until WM_QUIT, with the keys of the window and of its
+// download list (window_keys.h).
+void RunMessageLoop(MainWindow& window) {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (::IsWindow(window) && ::IsDialogMessageW(window, &message)) continue;
+    if (TranslateWindowKeys(window, message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
@@ -63,7 +64,7 @@ int RunMainWindow(AppState& state, const WindowHandlers& handlers) {
   };
   ops.Open();
   window.Show();
-  RunMessageLoop(window.Handle());
+  RunMessageLoop(window);
   EndProcess(state, ops.IsSearching(), oleReady, ops.ExitStatus());
 }
 

@@ -1,5 +1,6 @@
 #include "win32/win32_window_ops.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -110,7 +111,14 @@ TEST_F(Win32WindowOpsTest, WorkersBoxesCascadeAboveTheMainWindow) {
     ops_->ShowMessage("下载失败"_gbk, kIconInformation);
     ++returned;
   });
-  ASSERT_TRUE(Pump([&] { return MessageBoxes().size() == 2; }));
+  // Each box is moved to its place, and made topmost, by a timer of its thread once it shows.
+  auto placed = [](HWND box) {
+    return (::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  };
+  ASSERT_TRUE(Pump([&] {
+    const std::vector<HWND> shown = MessageBoxes();
+    return shown.size() == 2 && std::all_of(shown.begin(), shown.end(), placed);
+  }));
   std::vector<HWND> boxes = MessageBoxes();
   RECT places[2] = {};
   for (int index = 0; index < 2; ++index) {

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "system/settings.h"
@@ -34,6 +35,10 @@ class WindowInteractionTest : public testing::WindowFixture {
     bindings_ = std::make_unique<EventBindings>(*window_, *ops_, state_, handlers_);
   }
   void TearDown() override {
+    BYTE keys[256] = {};  // no key stays held for the next test, whatever this one did
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
     holdSearch_ = false;
     bindings_.reset();
     WindowFixture::TearDown();
@@ -212,6 +217,73 @@ TEST_F(WindowInteractionTest, DoubleClickOnARowOpensTheMenuForIt) {
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(ops_->SelectedRow(), 1);
   EXPECT_EQ(chosenColumns_, (std::vector<int>{3}));
+}
+
+// Sets which of Shift and Ctrl the list sees held, for the keys that follow.
+void HoldShiftAndCtrl(bool shift, bool ctrl) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+TEST_F(WindowInteractionTest, CtrlAndShiftWithClicksOrArrowsAndCtrlASelectManyRows) {
+  AddRows(6);
+  ::SetFocus(List());
+  auto click = [&](int row, WPARAM keys) {
+    const POINT cell = CellPoint(row, 1);
+    const LPARAM where = MAKELPARAM(cell.x, cell.y);
+    HoldShiftAndCtrl((keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
+    ::PostMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
+    ::PostMessageW(List(), WM_LBUTTONUP, keys, where);
+  };
+  auto key = [&](UINT code, bool shift, bool ctrl) {
+    HoldShiftAndCtrl(shift, ctrl);
+    ::PostMessageW(List(), WM_KEYDOWN, code, 0);
+  };
+  const struct {
+    std::function<void()> act;
+    std::vector<int> rows;
+  } steps[] = {
+      {[&] { click(1, 0); }, {1}},
+      {[&] { click(3, MK_CONTROL); }, {1, 3}},
+      {[&] { click(5, MK_SHIFT); }, {3, 4, 5}},  // from the row clicked last
+      {[&] { click(1, MK_CONTROL); }, {1, 3, 4, 5}},
+      {[&] { click(2, 0); }, {2}},  // a plain click: that row alone
+      {[&] { key(VK_DOWN, true, false); }, {2, 3}},
+      {[&] { key(VK_DOWN, true, false); }, {2, 3, 4}},
+      {[&] { key(VK_UP, false, false); }, {3}},  // an arrow alone: one row
+      {[&] { key('A', false, true); }, {0, 1, 2, 3, 4, 5}},
+  };
+  int step = 0;
+  for (const auto& [act, rows] : steps) {
+    act();
+    ASSERT_TRUE(Pump([&] { return ops_->SelectedRows() == rows; })) << "step " << step;
+    EXPECT_EQ(ops_->SelectedRow(), rows.front());
+    ++step;
+  }
+}
+
+TEST_F(WindowInteractionTest, RightClickInsideTheSelectionKeepsItOutsideSelectsThatRowAlone) {
+  AddRows(4);
+  SelectRow(1);
+  SelectRow(2);  // the focused row
+  ::SetFocus(List());
+  // The keyboard's menu opens under the focused row, not the first selected one.
+  RECT focused{};
+  ListView_GetItemRect(List(), 2, &focused, LVIR_BOUNDS);
+  SeenMenu byKey = WatchMenu([&] { ::PostMessageW(List(), WM_KEYDOWN, VK_APPS, 0); }, 0);
+  ASSERT_TRUE(byKey.shown);
+  EXPECT_EQ(byKey.topLeft.y, ToScreen(List(), {0, focused.bottom}).y);
+
+  SeenMenu inside = WatchMenu([&] { RightClick(CellPoint(1, 2)); }, 1);
+  ASSERT_TRUE(inside.shown);
+  EXPECT_EQ(ops_->SelectedRows(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(chosenColumns_, (std::vector<int>{3})) << "one choice for every selected row";
+  SeenMenu outside = WatchMenu([&] { RightClick(CellPoint(3, 2)); }, 0);
+  ASSERT_TRUE(outside.shown);
+  EXPECT_EQ(ops_->SelectedRows(), (std::vector<int>{3}));
 }
 
 TEST_F(WindowInteractionTest, SearchRunsOffTheUiThreadWithSearchDisabledUntilItEnds) {

@@ -16,19 +16,19 @@
 #include "ui/window_layout.h"
 #include "win32/main_window.h"
 #include "win32/win32_window_ops.h"
+#include "win32/window_keys.h"
 
 namespace qoravel::testing {
 
-// Runs the thread's messages, with the window's dialog keys, until `done` holds; false when it
-// still does not after a generous number of turns, so that a broken test fails instead of hanging.
-inline bool PumpUntil(HWND dialogKeysWindow, const std::function<bool()>& done) {
+// Runs the thread's messages, with the keys of the window and its download list as the program's
+// message loop takes them, until `done` holds; false when it still does not after a generous
+// number of turns, so that a broken test fails instead of hanging.
+inline bool PumpUntil(MainWindow* window, const std::function<bool()>& done) {
   constexpr int kTurns = 3000;  // waits of at most 10 ms each
   for (int turn = 0; turn < kTurns; ++turn) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (dialogKeysWindow != nullptr && ::IsWindow(dialogKeysWindow) &&
-          ::IsDialogMessageW(dialogKeysWindow, &message))
-        continue;
+      if (window != nullptr && TranslateWindowKeys(*window, message)) continue;
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
@@ -123,7 +123,7 @@ class WindowFixture : public ::testing::Test {
     ::OleUninitialize();
   }
 
-  bool Pump(const std::function<bool()>& done) { return PumpUntil(Window(), done); }
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(window_.get(), done); }
   [[nodiscard]] HWND Window() const { return window_ ? window_->Handle() : nullptr; }
   [[nodiscard]] HWND ControlHandle(Control control) const {
     return window_->ControlHandle(control);
