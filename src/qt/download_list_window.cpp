@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "qt/qt_text.h"
+#include "ui/list_window_place.h"
+#include "ui/window_layout.h"
 
 namespace qoravel {
 namespace {
@@ -22,21 +24,10 @@ namespace {
 constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-constexpr int kBesideGap = 8;     // pixels between the main window and the list window
-constexpr int kCascadeStep = 32;  // when there is no room beside it: this far right and down
 constexpr Qt::KeyboardModifiers kKeypad = Qt::KeypadModifier;
 
 QRect Geometry(const ListPlace& place) {
   return {place.left, place.top, place.width, place.height};
-}
-
-// Moves `place` into `screen` as far as it fits; its top-left corner stays on it.
-QPoint KeptOn(QRect place, const QRect& screen) {
-  place.moveRight(std::min(place.right(), screen.right()));
-  place.moveBottom(std::min(place.bottom(), screen.bottom()));
-  place.moveLeft(std::max(place.left(), screen.left()));
-  place.moveTop(std::max(place.top(), screen.top()));
-  return place.topLeft();
 }
 
 // The keys the list answers itself, without a modifier (Ctrl+Space still toggles a line).
@@ -55,19 +46,11 @@ std::optional<ListKey> ListKeyOf(const QKeyEvent& event) {
   }
 }
 
-}  // namespace
-
-QPoint FirstListWindowPlace(const QRect& owner, const QSize& outer, const QRect& screen) {
-  const QPoint candidates[] = {
-      {owner.right() + 1 + kBesideGap, owner.top()},
-      {owner.left() - kBesideGap - outer.width(), owner.top()},
-      {owner.left(), owner.bottom() + 1 + kBesideGap},
-  };
-  for (const QPoint& corner : candidates) {
-    if (screen.contains(QRect(corner, outer))) return corner;
-  }
-  return KeptOn(QRect(owner.topLeft() + QPoint(kCascadeStep, kCascadeStep), outer), screen);
+ScreenRect ScreenRectOf(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
+
+}  // namespace
 
 DownloadListWindow::DownloadListWindow(QWidget* owner) : QWidget(owner, kFrameFlags) {
   setObjectName("下载列表");
@@ -151,7 +134,10 @@ void DownloadListWindow::PlaceBesideOwner() {
   const QWindow* ownerWindow = owner->windowHandle();
   const QMargins frame = ownerWindow != nullptr ? ownerWindow->frameMargins() : QMargins();
   const QSize outer = size().grownBy(frame);
-  move(FirstListWindowPlace(owner->frameGeometry(), outer, owner->screen()->availableGeometry()));
+  const CursorPoint place = FirstListWindowPlace(
+      ScreenRectOf(owner->frameGeometry()), outer.width(), outer.height(),
+      ScreenRectOf(owner->screen()->availableGeometry()), kListBesideGap, kBoxCascadeStep);
+  move(place.x, place.y);
 }
 
 void DownloadListWindow::SetLineCount(int count) {

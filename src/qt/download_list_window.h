@@ -57,9 +57,4 @@ class DownloadListWindow : public QWidget, public DownloadListPort {
   bool placed_ = false;
 };
 
-// Where the window (its frame) first opens, `outer` its size with the frame: right of the owner's
-// frame, else left of it, else below it, else cascaded from its top-left corner; always within
-// `screen` (the available area) as far as it fits.
-QPoint FirstListWindowPlace(const QRect& owner, const QSize& outer, const QRect& screen);
-
 }  // namespace qoravel

@@ -15,6 +15,7 @@
 #include "qt/qt_text.h"
 #include "testing/qt_test_opened_urls.h"
 #include "testing/qt_test_support.h"
+#include "ui/list_window_place.h"
 
 namespace qoravel {
 namespace {
@@ -146,8 +147,13 @@ TEST_F(DownloadListWindowTest, CtrlJAndAStatusBarDoubleClickShowItBesideTheMainW
   EXPECT_EQ(QApplication::focusWidget(), Lines()) << "the list has the focus";
   EXPECT_EQ(list->windowHandle()->transientParent(), window_->windowHandle()) << "kept above it";
   const QRect screen = window_->screen()->availableGeometry();
-  EXPECT_EQ(list->frameGeometry().topLeft(),
-            FirstListWindowPlace(window_->frameGeometry(), list->frameGeometry().size(), screen));
+  const QRect owner = window_->frameGeometry();
+  const CursorPoint place = FirstListWindowPlace(
+      {owner.left(), owner.top(), owner.left() + owner.width(), owner.top() + owner.height()},
+      list->frameGeometry().width(), list->frameGeometry().height(),
+      {screen.left(), screen.top(), screen.left() + screen.width(), screen.top() + screen.height()},
+      kListBesideGap, kBoxCascadeStep);
+  EXPECT_EQ(list->frameGeometry().topLeft(), QPoint(place.x, place.y));
   EXPECT_TRUE(screen.contains(list->frameGeometry()));
   EXPECT_NE(list->frameGeometry().topLeft(), window_->frameGeometry().topLeft());
 
@@ -169,29 +175,6 @@ TEST_F(DownloadListWindowTest, CtrlJAndAStatusBarDoubleClickShowItBesideTheMainW
 
   window_->close();
   EXPECT_FALSE(list->isVisible()) << "it goes with the main window";
-}
-
-// Where it first opens: beside the main window when there is room, on the screen in any case.
-TEST(FirstListWindowPlaceTest, RightElseLeftElseBelowElseCascadedAndKeptOnTheScreen) {
-  const QSize outer(710, 410);
-  struct Case {
-    QRect screen;
-    QRect owner;
-    QPoint place;
-  };
-  const Case cases[] = {
-      {{0, 0, 1920, 1080}, {100, 100, 727, 333}, {835, 100}},      // right
-      {{0, 0, 1920, 1080}, {1100, 100, 727, 333}, {382, 100}},     // left
-      {{0, 0, 1920, 1080}, {596, 100, 727, 333}, {596, 441}},      // below
-      {{0, 0, 1920, 1080}, {596, 373, 727, 333}, {628, 405}},      // cascaded
-      {{0, 0, 1920, 1080}, {1180, 740, 727, 333}, {1210, 670}},    // cascaded, kept on the screen
-      {{1920, 0, 1280, 1024}, {1950, 50, 727, 333}, {1950, 391}},  // a second screen
-      {{0, 0, 640, 480}, {0, 0, 727, 333}, {0, 32}},               // larger than the screen
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.owner.x());
-    EXPECT_EQ(FirstListWindowPlace(test.owner, outer, test.screen), test.place);
-  }
 }
 
 TEST_F(DownloadListWindowTest, ButtonsFollowTheSelectedLinesAndReachTheHandler) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/list_window_place.h"
 #include "ui/window_layout.h"
 #include "win32/wide_text.h"
 
@@ -42,18 +43,6 @@ void RegisterWindowClass() {
 bool IsHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
-
-POINT FirstListWindowOrigin(const RECT& owner, SIZE size, const RECT& workArea, int step) {
-  POINT origin{owner.right, owner.top};
-  if (owner.right + size.cx > workArea.right) {
-    origin.x = owner.left - size.cx;
-    if (origin.x < workArea.left) origin = {owner.left + step, owner.top + step};
-  }
-  // The left and top edges win when the window is larger than the work area: its caption shows.
-  origin.x = std::max(workArea.left, std::min(origin.x, workArea.right - size.cx));
-  origin.y = std::max(workArea.top, std::min(origin.y, workArea.bottom - size.cy));
-  return origin;
-}
 
 bool OpenInFileManager(const std::wstring& folder) {
   const HINSTANCE result =
@@ -162,9 +151,12 @@ void DownloadListWindow::ShowListWindow() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
-    const POINT origin =
-        FirstListWindowOrigin(ownerFrame, {frame.right - frame.left, frame.bottom - frame.top},
-                              monitor.rcWork, ::MulDiv(kBoxCascadeStep, dpi_, 96));
+    const RECT& work = monitor.rcWork;
+    const CursorPoint origin = FirstListWindowPlace(
+        {ownerFrame.left, ownerFrame.top, ownerFrame.right, ownerFrame.bottom},
+        frame.right - frame.left, frame.bottom - frame.top,
+        {work.left, work.top, work.right, work.bottom}, ::MulDiv(kListBesideGap, dpi_, 96),
+        ::MulDiv(kBoxCascadeStep, dpi_, 96));
     ::SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

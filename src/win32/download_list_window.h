@@ -25,12 +25,6 @@ struct DownloadListEvents {
   std::function<void()> lineActivated;  // a double click on a line, which is selected by then
 };
 
-// Where the window first shows, its outer size given: right of the owner's frame when the work
-// area has room there, else left of it, else a little right of and below the owner's top-left;
-// always inside the work area (as far as it fits). `step`: the cascade's offset in pixels.
-[[nodiscard]] POINT FirstListWindowOrigin(const RECT& owner, SIZE size, const RECT& workArea,
-                                          int step);
-
 // Opens a folder in the desktop's file manager; false when the shell cannot.
 bool OpenInFileManager(const std::wstring& folder);
 

@@ -10,6 +10,7 @@
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
+#include "ui/list_window_place.h"
 #include "win32/event_bindings.h"
 #include "win32/wide_text.h"
 #include "win32/window_test_support.h"
@@ -301,30 +302,6 @@ TEST_F(DownloadListWindowTest, AScreenOfAnotherDensityScalesSizePlacesColumnsAnd
   EXPECT_EQ(FontOf(Lines().ButtonHandle(0)).lfHeight, ::MulDiv(guiFont.lfHeight, 144, 96));
 }
 
-TEST(FirstListWindowOriginTest, BesideTheOwnerElseCascadedAlwaysOnTheWorkArea) {
-  const RECT work{0, 0, 1920, 1040};
-  const SIZE size{716, 419};
-  const struct {
-    RECT owner;
-    POINT origin;
-  } table[] = {
-      {{100, 100, 827, 446}, {827, 100}},    // room on the right
-      {{1150, 100, 1877, 446}, {434, 100}},  // room on the left only
-      {{596, 347, 1323, 693}, {620, 371}},   // neither: cascaded
-      {{596, 800, 1323, 1146}, {620, 621}},  // cascaded, kept above the work area's bottom
-      {{1300, -50, 2027, 296}, {584, 0}},    // left of it, kept below the work area's top
-  };
-  for (const auto& [owner, origin] : table) {
-    const POINT got = FirstListWindowOrigin(owner, size, work, 24);
-    EXPECT_EQ(got.x, origin.x) << owner.left << "," << owner.top;
-    EXPECT_EQ(got.y, origin.y) << owner.left << "," << owner.top;
-  }
-  // Larger than the work area: its caption stays on it.
-  const POINT big = FirstListWindowOrigin({10, 10, 500, 300}, {2500, 1200}, work, 24);
-  EXPECT_EQ(big.x, 0);
-  EXPECT_EQ(big.y, 0);
-}
-
 TEST_F(DownloadListWindowTest, FirstShownBesideTheMainWindowThenWhereTheUserLeftIt) {
   ops_->DownloadListRequested();
   ASSERT_TRUE(Pump([&] { return ::IsWindowVisible(ListWindow()) != FALSE; }));
@@ -335,8 +312,11 @@ TEST_F(DownloadListWindowTest, FirstShownBesideTheMainWindowThenWhereTheUserLeft
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   ::GetMonitorInfoW(::MonitorFromWindow(Window(), MONITOR_DEFAULTTONEAREST), &monitor);
-  const POINT expected = FirstListWindowOrigin(
-      owner, {frame.right - frame.left, frame.bottom - frame.top}, monitor.rcWork, kBoxCascadeStep);
+  const RECT& work = monitor.rcWork;
+  const CursorPoint expected = FirstListWindowPlace(
+      {owner.left, owner.top, owner.right, owner.bottom}, frame.right - frame.left,
+      frame.bottom - frame.top, {work.left, work.top, work.right, work.bottom}, kListBesideGap,
+      kBoxCascadeStep);
   EXPECT_EQ(frame.left, expected.x);
   EXPECT_EQ(frame.top, expected.y);
   RECT onScreen{};
