@@ -15,21 +15,18 @@
 #include "qt/qt_text.h"
 #include "testing/qt_test_opened_urls.h"
 #include "testing/qt_test_support.h"
+#include "testing/test_download_list.h"
 #include "ui/list_window_place.h"
 
 namespace qoravel {
 namespace {
 
 using testing::ClickThroughWindow;
+using testing::kFailed;
+using testing::kPaused;
+using testing::kRunning;
 using testing::OpenedUrls;
 using testing::WaitFor;
-
-constexpr ListActions kRunning = ActionBit(ListAction::kPause) | ActionBit(ListAction::kCancel) |
-                                 ActionBit(ListAction::kOpenFolder);
-constexpr ListActions kPaused = ActionBit(ListAction::kResume) | ActionBit(ListAction::kCancel) |
-                                ActionBit(ListAction::kOpenFolder);
-constexpr ListActions kFailed = ActionBit(ListAction::kRetry) | ActionBit(ListAction::kOpenFolder) |
-                                ActionBit(ListAction::kClearFinished);
 
 DownloadListLine Line(int id, const char* song, const char* state, ListActions actions,
                       const char* folder) {

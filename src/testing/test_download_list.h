@@ -10,6 +10,17 @@
 
 namespace qoravel::testing {
 
+// What a running, a paused and a failed download's line allows.
+inline constexpr ListActions kRunning = ActionBit(ListAction::kPause) |
+                                        ActionBit(ListAction::kCancel) |
+                                        ActionBit(ListAction::kOpenFolder);
+inline constexpr ListActions kPaused = ActionBit(ListAction::kResume) |
+                                       ActionBit(ListAction::kCancel) |
+                                       ActionBit(ListAction::kOpenFolder);
+inline constexpr ListActions kFailed = ActionBit(ListAction::kRetry) |
+                                       ActionBit(ListAction::kOpenFolder) |
+                                       ActionBit(ListAction::kClearFinished);
+
 class TestDownloadList : public DownloadListPort {
  public:
   void ShowListWindow() override {

@@ -8,14 +8,10 @@
 namespace qoravel {
 namespace {
 
+using testing::kFailed;
+using testing::kPaused;
+using testing::kRunning;
 using testing::TestDownloadList;
-
-constexpr ListActions kRunning = ActionBit(ListAction::kPause) | ActionBit(ListAction::kCancel) |
-                                 ActionBit(ListAction::kOpenFolder);
-constexpr ListActions kPaused = ActionBit(ListAction::kResume) | ActionBit(ListAction::kCancel) |
-                                ActionBit(ListAction::kOpenFolder);
-constexpr ListActions kFailed = ActionBit(ListAction::kRetry) | ActionBit(ListAction::kOpenFolder) |
-                                ActionBit(ListAction::kClearFinished);
 
 DownloadListLine Line(int id, ListActions actions, const Text& state) {
   DownloadListLine line{.id = id, .actions = actions, .folder = "/music/" + std::to_string(id)};

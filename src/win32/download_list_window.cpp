@@ -7,6 +7,7 @@
 
 #include "ui/list_window_place.h"
 #include "ui/window_layout.h"
+#include "win32/report_list.h"
 #include "win32/wide_text.h"
 
 namespace qoravel {
@@ -77,22 +78,9 @@ bool DownloadListWindow::Create(HWND owner, int dpi, FontMaker makeFont) {
 bool DownloadListWindow::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // Creation order is the tab order: the list, then the buttons from left to right.
-  list_ =
-      ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, window_.get(),
-                        reinterpret_cast<HMENU>(INT_PTR{kListId}), instance, nullptr);
+  list_ = CreateReportList(window_.get(), kListId, kListStyle, kListExtendedStyle,
+                           ReportColumnsOf(kDownloadListColumns));
   if (list_ == nullptr) return false;
-  ListView_SetExtendedListViewStyleEx(list_, kListExtendedStyle, kListExtendedStyle);
-  for (int column = 0; column < kDownloadListColumnCount; ++column) {
-    std::wstring title = Utf8ToWide(kDownloadListColumns[column].title);
-    LVCOLUMNW header{};
-    header.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    header.fmt = LVCFMT_LEFT;
-    header.cx = kDownloadListColumns[column].width;
-    header.pszText = title.data();
-    header.iSubItem = column;
-    if (::SendMessageW(list_, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header)) < 0)
-      return false;
-  }
   ::SetWindowSubclass(list_, &ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   for (int index = 0; index < kListActionCount; ++index) {
     buttons_[index] = ::CreateWindowExW(

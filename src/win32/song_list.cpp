@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/window_layout.h"
+#include "win32/report_list.h"
 #include "win32/wide_text.h"
 
 namespace qoravel {
@@ -15,23 +16,9 @@ constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | L
 }  // namespace
 
 bool SongList::Create(HWND parent, int id) {
-  list_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            ::GetModuleHandleW(nullptr), nullptr);
-  if (list_ == nullptr) return false;
-  ListView_SetExtendedListViewStyleEx(list_, kListExtendedStyle, kListExtendedStyle);
-  for (int column = 0; column < kColumnCount; ++column) {
-    std::wstring title = Utf8ToWide(kListColumns[column].title);
-    LVCOLUMNW header{};
-    header.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    header.fmt = LVCFMT_LEFT;
-    header.cx = kListColumns[column].width;
-    header.pszText = title.data();
-    header.iSubItem = column;
-    if (::SendMessageW(list_, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header)) < 0)
-      return false;
-  }
-  return true;
+  list_ =
+      CreateReportList(parent, id, kListStyle, kListExtendedStyle, ReportColumnsOf(kListColumns));
+  return list_ != nullptr;
 }
 
 void SongList::SetColumnWidths(int dpi) {
