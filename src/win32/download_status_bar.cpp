@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "ui/download_bar.h"
+#include "win32/fitted_font.h"
 #include "win32/wide_text.h"
 
 namespace qoravel {
 namespace {
 
-constexpr int kNameWidth = 130;  // pixels at 96 dots per inch
-constexpr int kBarWidth = 60;
-constexpr int kProgressWidth = 130;
-constexpr int kPartMargin = 16;  // around a part's text
 constexpr int kPercentSteps = 100;
 
 }  // namespace
@@ -46,14 +43,8 @@ void DownloadStatusBar::Fit(int dpi) {
 }
 
 int DownloadStatusBar::TextWidth(const std::wstring& text) const {
-  HDC context = ::GetDC(bar_);
-  HGDIOBJ previous =
-      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(bar_, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(context, previous);
-  ::ReleaseDC(bar_, context);
-  return size.cx + Scaled(kPartMargin);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(bar_, WM_GETFONT, 0, 0));
+  return TextWidthIn(font, text) + Scaled(CaptionMargins(CaptionKind::kStatusPart));
 }
 
 void DownloadStatusBar::ShowService(const std::wstring& text, const std::wstring& tip) {
@@ -63,24 +54,31 @@ void DownloadStatusBar::ShowService(const std::wstring& text, const std::wstring
 }
 
 void DownloadStatusBar::Show(const DownloadBarView& view) {
+  view_ = view;
   shown_.clear();
-  for (const DownloadBarEntry& entry : view.shown)
-    shown_.push_back({ToWide(entry.songName), ToWide(entry.progress), entry.percent});
+  for (const DownloadBarEntry& entry : view.shown) shown_.push_back({entry.percent});
   running_ = view.running;
   count_ = ToWide(view.count);
   Layout();
 }
 
-// Each shown download takes three parts (song, bar, progress), then the count takes the rest.
+// Each shown download takes three parts (song, bar, progress), then the count takes the rest; the
+// window core shares the width out and cuts the names.
 std::vector<DownloadStatusBar::Part> DownloadStatusBar::DownloadParts(
     const std::wstring& count) const {
+  RECT client{};
+  ::GetClientRect(bar_, &client);
+  const StatusBarLayout layout =
+      LayOutStatusBar(view_, static_cast<int>(client.right), dpi_ / 96.0,
+                      [this](const Text& text) { return TextWidth(ToWide(text)); });
   std::vector<Part> parts;
   int right = 0;
-  for (const Entry& entry : shown_) {
+  for (std::size_t index = 0; index < layout.entries.size(); ++index) {
+    const DownloadBarParts& entry = layout.entries[index];
     for (const auto& [width, text] :
-         {std::pair{kNameWidth, entry.name}, std::pair{kBarWidth, std::wstring()},
-          std::pair{kProgressWidth, entry.progress}}) {
-      right += Scaled(width);
+         {std::pair{entry.nameWidth, ToWide(entry.name)}, std::pair{entry.barWidth, std::wstring()},
+          std::pair{entry.progressWidth, ToWide(view_.shown[index].progress)}}) {
+      right += width;
       parts.push_back({right, text});
     }
   }

@@ -32,8 +32,6 @@ class DownloadStatusBar {
 
  private:
   struct Entry {
-    std::wstring name;
-    std::wstring progress;
     int percent = -1;  // -1: a busy bar
   };
 
@@ -52,6 +50,7 @@ class DownloadStatusBar {
   HWND bar_ = nullptr;  // owned by its parent window
   HWND progress_[2] = {nullptr, nullptr};
   int dpi_ = 96;
+  DownloadBarView view_;
   std::vector<Entry> shown_;
   int running_ = 0;
   std::wstring count_;

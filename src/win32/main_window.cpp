@@ -7,8 +7,10 @@
 #include <cwchar>
 #include <thread>
 
+#include "ui/client_height.h"
 #include "ui/notice_colour.h"
 #include "ui/window_layout.h"
+#include "win32/fitted_font.h"
 #include "win32/folder_browser.h"
 #include "win32/wide_text.h"
 
@@ -93,23 +95,6 @@ void RegisterWindowClass() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
   ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
-}
-
-// The density the system's stock objects are sized for: the primary screen's at log-on.
-int SystemDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-// The system's default GUI font, sized for the window's density. The stock font is already sized
-// for the system's: scaling it by dpi / 96 as well drew the text 2.25 times as large at 144.
-HFONT NewDefaultGuiFont(int dpi) {
-  LOGFONTW font{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, dpi, SystemDpi());
-  return ::CreateFontIndirectW(&font);
 }
 
 // The window's density. GetDpiForWindow came with Windows 10 1607: before it, the screen's.
@@ -214,7 +199,11 @@ void MainWindow::CreateMenu() {
 }
 
 SIZE MainWindow::OuterSize(int dpi) const {
-  return {::MulDiv(kWindowWidth, dpi, 96), ::MulDiv(kWindowHeight, dpi, 96) + downloads_.Height()};
+  RECT frame{};
+  ::AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
+  const int frameHeight = frame.bottom - frame.top;
+  return {::MulDiv(kWindowWidth, dpi, 96),
+          frameHeight + ClientHeightAboveStatusBar(frameHeight, dpi) + downloads_.Height()};
 }
 
 POINT MainWindow::CentredOrigin(int dpi) const {
@@ -225,7 +214,7 @@ POINT MainWindow::CentredOrigin(int dpi) const {
 
 void MainWindow::Layout(int dpi, POINT origin) {
   dpi_ = dpi;
-  UniqueFont font(NewDefaultGuiFont(dpi));
+  UniqueFont font = NewFittedFont(dpi);
   for (HWND control : controls_)
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   ::SendMessageW(downloads_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
