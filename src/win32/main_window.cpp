@@ -46,9 +46,9 @@ UINT BoxIcon(int icon) {
 }
 
 // Where the box of this thread goes: a timer of the thread, which the box's own loop serves,
-// moves the box once it exists and keeps it above other windows. Each box has a thread of its
-// own.
+// gives the box its owner and moves it once it exists. Each box has a thread of its own.
 thread_local POINT boxCorner{};
+thread_local HWND boxOwner = nullptr;
 
 HWND ThreadBox() {
   HWND box = nullptr;
@@ -69,7 +69,10 @@ void CALLBACK PlaceBox(HWND, UINT, UINT_PTR timer, DWORD) {
   const HWND box = ThreadBox();
   if (box == nullptr) return;
   ::KillTimer(nullptr, timer);
-  ::SetWindowPos(box, HWND_TOPMOST, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(box, HWND_TOP, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  // Then owned by the main window: above it, and minimised with it, as an owned box is on Linux.
+  // Owned from the start, the box would disable its owner while it is open.
+  ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(boxOwner));
 }
 
 // The box's text with its details a blank line below.
@@ -344,16 +347,16 @@ void MainWindow::RunMessageBox(const MessageBoxText& box) {
 void MainWindow::OpenMessageBox(const MessageBoxText& box, int cascade,
                                 std::function<void()> dismissed) {
   // A message box is modal for its thread: on a thread of its own it leaves the main window
-  // usable. Task-modal without an owner: no window of another thread waits for it. Topmost, so
-  // that a click on the main window does not hide it (an owner on another thread would be
-  // disabled by the box).
+  // usable. Task-modal, created without an owner (which it would disable), then owned by the main
+  // window so that a click on the main window does not hide it.
   RECT frame{};
   ::GetWindowRect(window_.get(), &frame);
   const int step = ::MulDiv(kBoxCascadeStep, dpi_, 96);
   const POINT corner{frame.left + step * (cascade + 1), frame.top + step * (cascade + 1)};
-  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner,
+  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner, owner = window_.get(),
                dismissed = std::move(dismissed)] {
     boxCorner = corner;
+    boxOwner = owner;
     const UINT_PTR placing = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PlaceBox);
     ::MessageBoxW(nullptr, text.c_str(), L"信息：", MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
     ::KillTimer(nullptr, placing);
