@@ -21,6 +21,15 @@ bool DownloadStatusBar::Create(HWND parent, int id) {
                            0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            ::GetModuleHandleW(nullptr), nullptr);
   if (bar_ == nullptr) return false;
+  // A tip over each shown song's part holds its whole name, as the part may show it cut.
+  nameTips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+  for (UINT_PTR id = 1; id <= std::size(progress_); ++id) {
+    TTTOOLINFOW tool = NameTool(id, L"");
+    ::SendMessageW(nameTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   for (HWND& progress : progress_) {
     progress = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, bar_, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
@@ -111,7 +120,28 @@ void DownloadStatusBar::Layout() {
   for (int index = 0; index < static_cast<int>(std::size(progress_)); ++index) {
     PlaceProgressBar(index, index * 3 + 1,
                      index < static_cast<int>(shown_.size()) ? &shown_[index] : nullptr);
+    PlaceNameTip(index);
   }
+}
+
+TTTOOLINFOW DownloadStatusBar::NameTool(UINT_PTR id, const std::wstring& name) const {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = bar_;
+  tool.uId = id;
+  tool.lpszText = const_cast<wchar_t*>(name.c_str());
+  return tool;
+}
+
+// The tool of the `index`th shown song over its part, with its whole name; none when none shows.
+void DownloadStatusBar::PlaceNameTip(int index) {
+  const bool shown = index < static_cast<int>(view_.shown.size());
+  const std::wstring name = shown ? ToWide(view_.shown[index].songName) : std::wstring();
+  TTTOOLINFOW tool = NameTool(index + 1, name);
+  if (shown) ::SendMessageW(bar_, SB_GETRECT, index * 3, reinterpret_cast<LPARAM>(&tool.rect));
+  ::SendMessageW(nameTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(nameTips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void DownloadStatusBar::PlaceProgressBar(int index, int part, const Entry* entry) {

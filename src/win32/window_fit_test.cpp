@@ -113,6 +113,15 @@ class WindowFitTest : public testing::WindowFixture {
     EXPECT_EQ(shown.back(), L'…') << "cut with an ellipsis";
     EXPECT_EQ(ToWide(longName).rfind(shown.substr(0, shown.size() - 1), 0), 0u)
         << "whole characters from the start";
+    wchar_t tip[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = bar;
+    tool.uId = 1;
+    tool.lpszText = tip;
+    ::SendMessageW(window_->Downloads().NameTips(), TTM_GETTEXTW, std::size(tip),
+                   reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(tip, ToWide(longName)) << "the whole name in the part's tip";
     wchar_t progress[256] = {};
     ::SendMessageW(bar, SB_GETTEXTW, 5, reinterpret_cast<LPARAM>(progress));
     EXPECT_STREQ(progress, L"1023.9 MiB / 1023.9 MiB  100%");
