@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <cmath>
 
 #include "qt/qt_text.h"
 

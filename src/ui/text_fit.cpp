@@ -1,7 +1,5 @@
 #include "ui/text_fit.h"
 
-#include <cmath>
-
 #include "textcore/codepage.h"
 #include "ui/download_bar.h"
 #include "ui/window_layout.h"
