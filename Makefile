@@ -5,7 +5,7 @@ SETUP_GROUPS := build
 
 .PHONY: setup configure build run test bench screenshot screenshot-download screenshot-list clean \
   check fuzz package test-package windows windows-build test-windows bench-windows \
-  screenshot-windows screenshot-windows-download screenshot-windows-list
+  screenshot-windows screenshot-windows-download screenshot-windows-list screenshot-windows-144dpi
 
 setup:
 	@scripts/setup $(SETUP_GROUPS)
@@ -88,7 +88,8 @@ fuzz: setup
 # with MinGW-w64, and their test suites run under Wine (scripts/windows-tests).
 WINDOWS_BUILD := build-windows
 
-windows screenshot-windows screenshot-windows-download screenshot-windows-list: \
+windows screenshot-windows screenshot-windows-download screenshot-windows-list \
+  screenshot-windows-144dpi: \
   SETUP_GROUPS := windows
 test-windows: SETUP_GROUPS := windows build
 bench-windows: SETUP_GROUPS := windows build bench
@@ -106,7 +107,8 @@ test-windows: windows-build configure
 
 # The Windows programs under Wine beside the Linux build: the song pattern over 20,000 records, a
 # 200 MB download, the peak memory of a 300 MiB search answer and start-up, as ratios in
-# $(BUILD)/bench/report-windows.* (bench/run --windows).
+# $(BUILD)/bench/report-windows.* (bench/run --windows); and the Win32 window's first paint beside
+# a bare Win32 window's, and 20,000 rows filled into it beside the in-memory window, both under Wine.
 # Not part of `make test` or CI.
 bench-windows: windows-build configure
 	@cmake --build $(WINDOWS_BUILD) --target benchmarks
@@ -126,3 +128,8 @@ screenshot-windows-download: windows-build
 # build-windows/screenshot-list.png.
 screenshot-windows-list: windows-build
 	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-list.png list
+
+# The window after a search on a screen of 144 dots per inch (Windows' 150 %), saved as
+# build-windows/screenshot-144dpi.png.
+screenshot-windows-144dpi: windows-build
+	@scripts/screenshot-windows $(WINDOWS_BUILD) $(WINDOWS_BUILD)/screenshot-144dpi.png idle 144

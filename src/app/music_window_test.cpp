@@ -26,6 +26,7 @@
 #include "qt/startup.h"
 #include "system/settings.h"
 #include "testing/fetch_body.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 

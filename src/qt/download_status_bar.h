@@ -34,16 +34,23 @@ class DownloadStatusBar : public QStatusBar {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Entry {
     QWidget* box = nullptr;
+    QLabel* name = nullptr;
     QProgressBar* bar = nullptr;
+    QLabel* progress = nullptr;
   };
 
   Entry AddEntry(int id, const QString& songName);
+  // Shares the entries' room out as the window core says: each progress whole, names cut.
+  void Arrange();
 
-  std::map<int, Entry> entries_;  // the shown downloads, by id
+  QWidget* entriesArea_ = nullptr;  // the shown downloads, left of the count
+  std::map<int, Entry> entries_;    // the shown downloads, by id
+  DownloadBarView view_;
   int running_ = 0;
   QLabel* count_ = nullptr;
   QLabel* service_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "qt/download_status_bar.h"
 #include "qt/message_box.h"
+#include "qt/qt_text.h"
 #include "testing/qt_test_support.h"
 
 namespace qoravel {
@@ -59,6 +60,39 @@ TEST_F(DownloadStatusTest, EachRunningDownloadShowsItsSongAndProgressAndTheCount
   ops_->ShowDownloadStatus({8, "苏晚晴 - 纸飞机"_gbk, 4096, 4096, true});
   EXPECT_EQ(CountText(), QString::fromUtf8("正在下载：0"));
   EXPECT_FALSE(Notice()->isVisible());
+}
+
+TEST_F(DownloadStatusTest, TwoDownloadsKeepTheirProgressWholeAndCutLongNamesWithAnEllipsis) {
+  Show();
+  const QString longName =
+      QString::fromUtf8("林沐川 - 一首名字很长很长很长很长很长很长很长很长的歌");
+  ops_->ShowDownloadStatus({1, FromQString(longName), 1 << 20, 4 << 20, false});
+  constexpr std::int64_t kWidest = 1024LL * 1024 * 1024 - 100 * 1024;
+  ops_->ShowDownloadStatus({2, "苏晚晴 - 纸飞机"_gbk, kWidest, kWidest, false});
+  ASSERT_TRUE(WaitFor([&] { return window_->Downloads()->RunningCount() == 2; }));
+  QStatusBar* bar = window_->Downloads();
+  auto* count = bar->findChild<QLabel*>("正在下载");
+  const QRect countPlace(count->mapTo(bar, QPoint(0, 0)), count->size());
+  for (int id : {1, 2}) {
+    for (const char* part : {"歌曲", "进度"}) {
+      QLabel* label = EntryLabel(id, part);
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                label->contentsRect().width())
+          << "whole in its part";
+      const QRect place(label->mapTo(bar, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(bar->rect().contains(place)) << "inside the bar";
+      EXPECT_LT(place.right(), countPlace.left()) << "clear of the count";
+    }
+  }
+  EXPECT_EQ(EntryLabel(2, "进度")->text(), "1023.9 MiB / 1023.9 MiB  100%");
+  const QString cut = EntryLabel(1, "歌曲")->text();
+  ASSERT_TRUE(cut.endsWith(QString::fromUtf8("…")));
+  EXPECT_TRUE(longName.startsWith(cut.chopped(1))) << "whole characters from the start";
+  EXPECT_EQ(EntryLabel(1, "歌曲")->toolTip(), longName);
+  EXPECT_LT(QRect(EntryLabel(1, "进度")->mapTo(bar, QPoint(0, 0)), QSize(1, 1)).left(),
+            EntryLabel(2, "歌曲")->mapTo(bar, QPoint(0, 0)).x())
+      << "the first entry before the second";
 }
 
 TEST_F(DownloadStatusTest, NamesTheServiceAndWhereTheSettingsFileIs) {

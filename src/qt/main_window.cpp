@@ -19,10 +19,12 @@
 #include <utility>
 
 #include "qt/download_list_window.h"
+#include "qt/fitted_font.h"
 #include "qt/folder_browser.h"
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
 #include "qt/song_list_view.h"
+#include "ui/client_height.h"
 #include "ui/notice_colour.h"
 #include "ui/window_layout.h"
 
@@ -72,6 +74,9 @@ void MainWindow::SetUpFrame() {
   setPalette(background);
   setAutoFillBackground(true);
   setFixedSize(kWindowWidth, kOuterHeight);
+  // The desktop's font, smaller where a caption would not fit its control at that size; the
+  // controls created next take it.
+  setFont(FittedFont(QApplication::font(), *style()));
 }
 
 void MainWindow::CreateControls() {
@@ -367,8 +372,9 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::FitToFrame() {
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  const QSize client(kWindowWidth - frame.left() - frame.right(),
-                     kOuterHeight - frame.top() - frame.bottom());
+  const QSize client(
+      kWindowWidth - frame.left() - frame.right(),
+      ClientHeightAboveStatusBar(frame.top() + frame.bottom(), 96) + kStatusBarHeight);
   if (client == size() && client == minimumSize() && client == maximumSize()) return;
   setFixedSize(client);
   CenterOnScreen();

@@ -17,6 +17,7 @@
 
 #include "qt/main_window.h"
 #include "system/settings.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 

@@ -3,8 +3,6 @@
 // the file itself is UTF-8 on disk. Call from the UI thread (nothing here takes a lock).
 #pragma once
 
-#include <optional>
-
 #include "textcore/text.h"
 
 namespace qoravel {
@@ -13,6 +11,7 @@ namespace qoravel {
 inline constexpr int kSettingBufferBytes = 10240;
 
 // Directory of the program's own file, without a trailing separator ("" for a program in "/").
+// Alone in program_directory.cpp, so that a test binary can link its own (testing/).
 Text ProgramDirectory();
 // Where qrvl.ini lives: beside the program when the program's folder is writable (a portable
 // copy, the build folder); else, for an installed copy, in the user's configuration folder.
@@ -22,9 +21,6 @@ Text SettingsPath();
 // The save folder until one is chosen: the program's folder for a portable copy, the user's
 // music folder for an installed one.
 Text DefaultSaveFolder();
-// Tests point the program directory at a folder of their own; an empty optional restores the
-// real one.
-void OverrideProgramDirectory(std::optional<Text> directory);
 
 // Value of `key` in `section` of `file` (names matched regardless of case), or `defaultValue`
 // when the file, the section or the key is missing. A value in matching quotes loses them.

@@ -7,6 +7,7 @@
 #include "system/files.h"
 #include "system/settings_test_support.h"
 #include "system/user_folders.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 

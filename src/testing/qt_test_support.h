@@ -22,6 +22,7 @@
 #include "qt/main_window.h"
 #include "qt/qt_window_ops.h"
 #include "system/settings.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"

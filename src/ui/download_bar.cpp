@@ -1,10 +1,12 @@
 #include "ui/download_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "textcore/byte_size.h"
 #include "textcore/codepage.h"
+#include "ui/text_fit.h"
 
 namespace qoravel {
 
@@ -13,6 +15,28 @@ Text ProgressText(std::int64_t received, std::int64_t total) {
   const std::int64_t percent = received >= total ? 100 : received * 100 / total;
   return ByteSizeText(received) + " / " + ByteSizeText(total) + "  " + std::to_string(percent) +
          "%";
+}
+
+Text WidestProgressText() {
+  constexpr std::int64_t kWidest = 1024LL * 1024 * 1024 - 100 * 1024;  // "1023.9 MiB"
+  return ProgressText(kWidest, kWidest);
+}
+
+StatusBarLayout LayOutStatusBar(const DownloadBarView& view, int width, double scale,
+                                const std::function<int(const Text&)>& measure) {
+  StatusBarLayout layout;
+  layout.countWidth = measure(view.count);
+  const int share = (width - layout.countWidth) / kShownDownloads;
+  const int bar = static_cast<int>(std::lround(kStatusBarParts.progressBarWidth * scale));
+  for (const DownloadBarEntry& entry : view.shown) {
+    DownloadBarParts parts;
+    parts.barWidth = bar;
+    parts.progressWidth = measure(entry.progress);
+    parts.nameWidth = std::max(0, share - bar - parts.progressWidth);
+    parts.name = ElideToWidth(entry.songName, parts.nameWidth, measure);
+    layout.entries.push_back(parts);
+  }
+  return layout;
 }
 
 void DownloadBar::Apply(const DownloadStatus& status) {

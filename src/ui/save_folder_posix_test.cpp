@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "system/settings.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"

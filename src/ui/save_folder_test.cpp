@@ -6,6 +6,7 @@
 
 #include "system/settings.h"
 #include "system/settings_test_support.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/memory_window.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "system/settings.h"
+#include "testing/program_directory_override.h"
 #include "testing/queued_calls.h"
 #include "testing/temp_dir.h"
 #include "testing/test_window.h"

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "ui/download_bar.h"
+#include "win32/fitted_font.h"
 #include "win32/wide_text.h"
 
 namespace qoravel {
 namespace {
 
-constexpr int kNameWidth = 130;  // pixels at 96 dots per inch
-constexpr int kBarWidth = 60;
-constexpr int kProgressWidth = 130;
-constexpr int kPartMargin = 16;  // around a part's text
 constexpr int kPercentSteps = 100;
 
 // A progress bar lets the pointer through to the bar beneath it, so that a double click anywhere
@@ -33,6 +30,15 @@ bool DownloadStatusBar::Create(HWND parent, int id) {
                            0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            ::GetModuleHandleW(nullptr), nullptr);
   if (bar_ == nullptr) return false;
+  // A tip over each shown song's part holds its whole name, as the part may show it cut.
+  nameTips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+  for (UINT_PTR id = 1; id <= std::size(progress_); ++id) {
+    TTTOOLINFOW tool = NameTool(id, L"");
+    ::SendMessageW(nameTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   for (HWND& progress : progress_) {
     progress = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, bar_, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
@@ -56,14 +62,8 @@ void DownloadStatusBar::Fit(int dpi) {
 }
 
 int DownloadStatusBar::TextWidth(const std::wstring& text) const {
-  HDC context = ::GetDC(bar_);
-  HGDIOBJ previous =
-      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(bar_, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(context, previous);
-  ::ReleaseDC(bar_, context);
-  return size.cx + Scaled(kPartMargin);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(bar_, WM_GETFONT, 0, 0));
+  return TextWidthIn(font, text) + Scaled(CaptionMargins(CaptionKind::kStatusPart));
 }
 
 void DownloadStatusBar::ShowService(const std::wstring& text, const std::wstring& tip) {
@@ -73,24 +73,31 @@ void DownloadStatusBar::ShowService(const std::wstring& text, const std::wstring
 }
 
 void DownloadStatusBar::Show(const DownloadBarView& view) {
+  view_ = view;
   shown_.clear();
-  for (const DownloadBarEntry& entry : view.shown)
-    shown_.push_back({ToWide(entry.songName), ToWide(entry.progress), entry.percent});
+  for (const DownloadBarEntry& entry : view.shown) shown_.push_back({entry.percent});
   running_ = view.running;
   count_ = ToWide(view.count);
   Layout();
 }
 
-// Each shown download takes three parts (song, bar, progress), then the count takes the rest.
+// Each shown download takes three parts (song, bar, progress), then the count takes the rest; the
+// window core shares the width out and cuts the names.
 std::vector<DownloadStatusBar::Part> DownloadStatusBar::DownloadParts(
     const std::wstring& count) const {
+  RECT client{};
+  ::GetClientRect(bar_, &client);
+  const StatusBarLayout layout =
+      LayOutStatusBar(view_, static_cast<int>(client.right), dpi_ / 96.0,
+                      [this](const Text& text) { return TextWidth(ToWide(text)); });
   std::vector<Part> parts;
   int right = 0;
-  for (const Entry& entry : shown_) {
+  for (std::size_t index = 0; index < layout.entries.size(); ++index) {
+    const DownloadBarParts& entry = layout.entries[index];
     for (const auto& [width, text] :
-         {std::pair{kNameWidth, entry.name}, std::pair{kBarWidth, std::wstring()},
-          std::pair{kProgressWidth, entry.progress}}) {
-      right += Scaled(width);
+         {std::pair{entry.nameWidth, ToWide(entry.name)}, std::pair{entry.barWidth, std::wstring()},
+          std::pair{entry.progressWidth, ToWide(view_.shown[index].progress)}}) {
+      right += width;
       parts.push_back({right, text});
     }
   }
@@ -123,7 +130,28 @@ void DownloadStatusBar::Layout() {
   for (int index = 0; index < static_cast<int>(std::size(progress_)); ++index) {
     PlaceProgressBar(index, index * 3 + 1,
                      index < static_cast<int>(shown_.size()) ? &shown_[index] : nullptr);
+    PlaceNameTip(index);
   }
+}
+
+TTTOOLINFOW DownloadStatusBar::NameTool(UINT_PTR id, const std::wstring& name) const {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = bar_;
+  tool.uId = id;
+  tool.lpszText = const_cast<wchar_t*>(name.c_str());
+  return tool;
+}
+
+// The tool of the `index`th shown song over its part, with its whole name; none when none shows.
+void DownloadStatusBar::PlaceNameTip(int index) {
+  const bool shown = index < static_cast<int>(view_.shown.size());
+  const std::wstring name = shown ? ToWide(view_.shown[index].songName) : std::wstring();
+  TTTOOLINFOW tool = NameTool(index + 1, name);
+  if (shown) ::SendMessageW(bar_, SB_GETRECT, index * 3, reinterpret_cast<LPARAM>(&tool.rect));
+  ::SendMessageW(nameTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(nameTips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void DownloadStatusBar::PlaceProgressBar(int index, int part, const Entry* entry) {

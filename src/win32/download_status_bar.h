@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -27,13 +29,13 @@ class DownloadStatusBar {
 
   void Show(const DownloadBarView& view);
   [[nodiscard]] int RunningCount() const { return running_; }
+  // The tips over the shown songs' parts: tool 1 for the first, 2 for the second.
+  [[nodiscard]] HWND NameTips() const { return nameTips_; }
   // The service at the bar's right end while no download runs; cut short, its tip shows.
   void ShowService(const std::wstring& text, const std::wstring& tip);
 
  private:
   struct Entry {
-    std::wstring name;
-    std::wstring progress;
     int percent = -1;  // -1: a busy bar
   };
 
@@ -48,10 +50,14 @@ class DownloadStatusBar {
   [[nodiscard]] int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   [[nodiscard]] int TextWidth(const std::wstring& text) const;
   void PlaceProgressBar(int index, int part, const Entry* entry);
+  [[nodiscard]] TTTOOLINFOW NameTool(UINT_PTR id, const std::wstring& name) const;
+  void PlaceNameTip(int index);
 
   HWND bar_ = nullptr;  // owned by its parent window
   HWND progress_[2] = {nullptr, nullptr};
+  HWND nameTips_ = nullptr;  // owned by the parent window
   int dpi_ = 96;
+  DownloadBarView view_;
   std::vector<Entry> shown_;
   int running_ = 0;
   std::wstring count_;

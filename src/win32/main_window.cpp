@@ -7,8 +7,10 @@
 #include <cwchar>
 #include <thread>
 
+#include "ui/client_height.h"
 #include "ui/notice_colour.h"
 #include "ui/window_layout.h"
+#include "win32/fitted_font.h"
 #include "win32/folder_browser.h"
 #include "win32/wide_text.h"
 
@@ -44,9 +46,9 @@ UINT BoxIcon(int icon) {
 }
 
 // Where the box of this thread goes: a timer of the thread, which the box's own loop serves,
-// moves the box once it exists and keeps it above other windows. Each box has a thread of its
-// own.
+// gives the box its owner and moves it once it exists. Each box has a thread of its own.
 thread_local POINT boxCorner{};
+thread_local HWND boxOwner = nullptr;
 
 HWND ThreadBox() {
   HWND box = nullptr;
@@ -67,7 +69,10 @@ void CALLBACK PlaceBox(HWND, UINT, UINT_PTR timer, DWORD) {
   const HWND box = ThreadBox();
   if (box == nullptr) return;
   ::KillTimer(nullptr, timer);
-  ::SetWindowPos(box, HWND_TOPMOST, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(box, HWND_TOP, boxCorner.x, boxCorner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  // Then owned by the main window: above it, and minimised with it, as an owned box is on Linux.
+  // Owned from the start, the box would disable its owner while it is open.
+  ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(boxOwner));
 }
 
 // The box's text with its details a blank line below.
@@ -93,23 +98,6 @@ void RegisterWindowClass() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
   ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
-}
-
-// The density the system's stock objects are sized for: the primary screen's at log-on.
-int SystemDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-// The system's default GUI font, sized for the window's density. The stock font is already sized
-// for the system's: scaling it by dpi / 96 as well drew the text 2.25 times as large at 144.
-HFONT NewDefaultGuiFont(int dpi) {
-  LOGFONTW font{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, dpi, SystemDpi());
-  return ::CreateFontIndirectW(&font);
 }
 
 // The window's density. GetDpiForWindow came with Windows 10 1607: before it, the screen's.
@@ -148,8 +136,7 @@ bool MainWindow::Create() {
   dpi_ = WindowDpi(window_.get());
   Layout(dpi_, CentredOrigin(dpi_));
   // The download list in the window's own font, made for the list's density.
-  if (!downloadList_.Create(window_.get(), dpi_,
-                            [](int dpi) { return UniqueFont(NewDefaultGuiFont(dpi)); }))
+  if (!downloadList_.Create(window_.get(), dpi_, [](int dpi) { return NewFittedFont(dpi); }))
     return false;
   return menu_ != nullptr && font_ != nullptr;
 }
@@ -218,7 +205,11 @@ void MainWindow::CreateMenu() {
 }
 
 SIZE MainWindow::OuterSize(int dpi) const {
-  return {::MulDiv(kWindowWidth, dpi, 96), ::MulDiv(kWindowHeight, dpi, 96) + downloads_.Height()};
+  RECT frame{};
+  ::AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
+  const int frameHeight = frame.bottom - frame.top;
+  return {::MulDiv(kWindowWidth, dpi, 96),
+          frameHeight + ClientHeightAboveStatusBar(frameHeight, dpi) + downloads_.Height()};
 }
 
 POINT MainWindow::CentredOrigin(int dpi) const {
@@ -229,7 +220,7 @@ POINT MainWindow::CentredOrigin(int dpi) const {
 
 void MainWindow::Layout(int dpi, POINT origin) {
   dpi_ = dpi;
-  UniqueFont font(NewDefaultGuiFont(dpi));
+  UniqueFont font = NewFittedFont(dpi);
   for (HWND control : controls_)
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   ::SendMessageW(downloads_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -359,16 +350,16 @@ void MainWindow::RunMessageBox(const MessageBoxText& box) {
 void MainWindow::OpenMessageBox(const MessageBoxText& box, int cascade,
                                 std::function<void()> dismissed) {
   // A message box is modal for its thread: on a thread of its own it leaves the main window
-  // usable. Task-modal without an owner: no window of another thread waits for it. Topmost, so
-  // that a click on the main window does not hide it (an owner on another thread would be
-  // disabled by the box).
+  // usable. Task-modal, created without an owner (which it would disable), then owned by the main
+  // window so that a click on the main window does not hide it.
   RECT frame{};
   ::GetWindowRect(window_.get(), &frame);
   const int step = ::MulDiv(kBoxCascadeStep, dpi_, 96);
   const POINT corner{frame.left + step * (cascade + 1), frame.top + step * (cascade + 1)};
-  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner,
+  std::thread([text = BoxText(box), icon = BoxIcon(box.icon), corner, owner = window_.get(),
                dismissed = std::move(dismissed)] {
     boxCorner = corner;
+    boxOwner = owner;
     const UINT_PTR placing = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PlaceBox);
     ::MessageBoxW(nullptr, text.c_str(), L"信息：", MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
     ::KillTimer(nullptr, placing);

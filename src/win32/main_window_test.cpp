@@ -1,6 +1,7 @@
 #include "win32/main_window.h"
 #include "ui/notice_colour.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -34,7 +35,12 @@ TEST_F(MainWindowTest, FrameIsFixedCentredMinimisableWithoutMaximiseOrMenuBar) {
   EXPECT_EQ(WindowText(Window()), L"Qoravel");
   RECT frame{};
   ::GetWindowRect(Window(), &frame);
-  const int height = kWindowHeight + window_->Downloads().Height();
+  // 311 pixels with the frame, or taller where the frame leaves the controls less than they span
+  // (to the notice's bottom, 289); then the status bar.
+  RECT frameOnly{};
+  ::AdjustWindowRectEx(&frameOnly, Style(Window()) & ~WS_VISIBLE, FALSE, 0);
+  const int frameHeight = frameOnly.bottom - frameOnly.top;
+  const int height = std::max(kWindowHeight, frameHeight + 289) + window_->Downloads().Height();
   EXPECT_EQ(frame.right - frame.left, 727);
   EXPECT_EQ(frame.bottom - frame.top, height);
   EXPECT_EQ(frame.left, (::GetSystemMetrics(SM_CXSCREEN) - 727) / 2);
@@ -84,7 +90,10 @@ TEST_F(MainWindowTest, EveryControlHasItsPlaceTextKindAndVisibility) {
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font),
                  &font);
     EXPECT_STREQ(font.lfFaceName, guiFont.lfFaceName);
-    EXPECT_EQ(font.lfHeight, guiFont.lfHeight);
+    // The GUI font, shrunk where a caption would not fit at its size (win32_window_fit_test).
+    EXPECT_EQ(::SendMessageW(control, WM_GETFONT, 0, 0),
+              reinterpret_cast<LRESULT>(window_->Font()));
+    EXPECT_LE(std::abs(font.lfHeight), std::abs(guiFont.lfHeight));
   }
   EXPECT_EQ(ops_->GetControlText(Control::编辑框_搜索), "林沐川"_gbk);
 }
@@ -217,13 +226,20 @@ TEST_F(MainWindowTest, AMonitorOfAnotherDensityScalesPlacesColumnsAndFont) {
   ::GetObjectW(
       reinterpret_cast<HFONT>(::SendMessageW(ControlHandle(Control::按钮_搜索), WM_GETFONT, 0, 0)),
       sizeof(font), &font);
-  EXPECT_EQ(font.lfHeight, ::MulDiv(guiFont.lfHeight, 144, 96));
+  // Scaled once: at most the GUI font's height times 1.5.
+  EXPECT_LE(std::abs(font.lfHeight), ::MulDiv(std::abs(guiFont.lfHeight), 144, 96));
+  EXPECT_GT(std::abs(font.lfHeight), std::abs(guiFont.lfHeight));
   RECT frame{};
   ::GetWindowRect(Window(), &frame);
   EXPECT_EQ(frame.left, 40);
   EXPECT_EQ(frame.top, 30);
   EXPECT_EQ(frame.right - frame.left, ::MulDiv(727, 144, 96));
-  EXPECT_EQ(frame.bottom - frame.top, ::MulDiv(311, 144, 96) + window_->Downloads().Height());
+  RECT frameOnly{};
+  ::AdjustWindowRectEx(&frameOnly, Style(Window()) & ~WS_VISIBLE, FALSE, 0);
+  const int frameHeight = frameOnly.bottom - frameOnly.top;
+  EXPECT_EQ(frame.bottom - frame.top,
+            std::max(::MulDiv(311, 144, 96), frameHeight + ::MulDiv(289, 144, 96)) +
+                window_->Downloads().Height());
 }
 
 }  // namespace

@@ -111,19 +111,19 @@ TEST_F(Win32WindowOpsTest, WorkersBoxesCascadeAboveTheMainWindow) {
     ops_->ShowMessage("下载失败"_gbk, kIconInformation);
     ++returned;
   });
-  // Each box is moved to its place, and made topmost, by a timer of its thread once it shows.
-  auto placed = [](HWND box) {
-    return (::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  // Each box is given its owner and its place once it is open.
+  auto owned = [&] {
+    const std::vector<HWND> boxes = MessageBoxes();
+    return boxes.size() == 2 && ::GetWindow(boxes[0], GW_OWNER) == Window() &&
+           ::GetWindow(boxes[1], GW_OWNER) == Window();
   };
-  ASSERT_TRUE(Pump([&] {
-    const std::vector<HWND> shown = MessageBoxes();
-    return shown.size() == 2 && std::all_of(shown.begin(), shown.end(), placed);
-  }));
+  ASSERT_TRUE(Pump(owned)) << "owned by the main window, as on Linux";
   std::vector<HWND> boxes = MessageBoxes();
   RECT places[2] = {};
   for (int index = 0; index < 2; ++index) {
     ::GetWindowRect(boxes[index], &places[index]);
-    EXPECT_NE(::GetWindowLongPtrW(boxes[index], GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_EQ(::GetWindowLongPtrW(boxes[index], GWL_EXSTYLE) & WS_EX_TOPMOST, 0)
+        << "above the main window, not above every other program";
   }
   EXPECT_EQ(std::abs(places[0].left - places[1].left), kBoxCascadeStep) << "not on each other";
   EXPECT_EQ(std::abs(places[0].top - places[1].top), kBoxCascadeStep);
@@ -144,7 +144,8 @@ TEST_F(Win32WindowOpsTest, WorkerMessageLeavesTheMainWindowUsableUntilDismissed)
       Pump([&] { return (box = FindDialog(L"信息：")) != nullptr && ::IsWindowVisible(box); }));
   EXPECT_EQ(MessageBoxText(box), L"下载成功");
   EXPECT_NE(::GetWindowThreadProcessId(box, nullptr), ::GetCurrentThreadId());
-  EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+  // Owned by the main window, which it leaves enabled.
+  EXPECT_TRUE(Pump([&] { return ::GetWindow(box, GW_OWNER) == Window(); }));
   EXPECT_TRUE(::IsWindowEnabled(Window()));
   // The main window still serves the worker's neighbours meanwhile.
   EXPECT_EQ(ops_->InsertRow(), 0);

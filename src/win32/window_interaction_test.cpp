@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "system/settings.h"
+#include "testing/program_directory_override.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 #include "ui/app_state.h"
