@@ -12,6 +12,7 @@
 #include "ui/app_state.h"
 #include "ui/list_window_place.h"
 #include "win32/event_bindings.h"
+#include "win32/fitted_font.h"
 #include "win32/wide_text.h"
 #include "win32/window_test_support.h"
 
@@ -279,8 +280,10 @@ TEST_F(DownloadListWindowTest, CaptionColumnsAndButtonsInTheClientAreaInTheMainW
 }
 
 TEST_F(DownloadListWindowTest, AScreenOfAnotherDensityScalesSizePlacesColumnsAndFont) {
-  LOGFONTW guiFont{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(guiFont), &guiFont);
+  // The main window's font as it is made for that density.
+  const UniqueFont expectedFont = NewFittedFont(144);
+  LOGFONTW fitted{};
+  ::GetObjectW(expectedFont.get(), sizeof(fitted), &fitted);
   const RECT suggested{50, 60, 50 + 1080, 60 + 600};
   ::SendMessageW(ListWindow(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                  reinterpret_cast<LPARAM>(&suggested));
@@ -299,7 +302,7 @@ TEST_F(DownloadListWindowTest, AScreenOfAnotherDensityScalesSizePlacesColumnsAnd
   EXPECT_EQ(last.top, scaled(expected.top));
   EXPECT_EQ(last.right - last.left, scaled(expected.width));
   EXPECT_EQ(ListView_GetColumnWidth(LineList(), 6), scaled(kDownloadListColumns[6].width));
-  EXPECT_EQ(FontOf(Lines().ButtonHandle(0)).lfHeight, ::MulDiv(guiFont.lfHeight, 144, 96));
+  EXPECT_EQ(FontOf(Lines().ButtonHandle(0)).lfHeight, fitted.lfHeight);
 }
 
 TEST_F(DownloadListWindowTest, FirstShownBesideTheMainWindowThenWhereTheUserLeftIt) {
