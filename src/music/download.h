@@ -1,7 +1,8 @@
-// Downloads of the chosen quality: StartDownload runs on the UI thread and hands a worker its own
-// copies of everything it needs; each worker runs on its own detached thread and reaches the
-// window only through the window operations. The window must outlive the workers
-// (WaitForDownloads before tearing it down).
+// One row's download at once, as the command line's `download --row N` runs it: StartDownload
+// hands a worker its own copies of everything it needs; each worker runs on its own detached
+// thread and reaches the window only through the window operations. The window must outlive the
+// workers (WaitForDownloads before tearing it down). The main window's downloads go through the
+// queue instead (window_downloads.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace qoravel {
 // Bytes received and the stated total (-1 while unknown), called on the worker's thread.
 using DownloadProgress = std::function<void(std::int64_t received, std::int64_t total)>;
 
-// Handler of the four quality items (column 3, 4, 5 or 6): stores the selected row's cell in
+// Downloads the selected row's quality (column 3, 4, 5 or 6): stores the selected row's cell in
 // chosenUrl and starts a worker for it, or shows "暂无此音质资源" when that cell is empty.
 // The worker fetches the address into the save folder as "singer - song" with the extension its
 // content calls for, reports its progress (ShowDownloadStatus) and shows "下载成功" or "下载失败"
