@@ -2,11 +2,13 @@
 // are what scripts rely on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <algorithm>
 #include <cctype>
@@ -644,7 +646,7 @@ TEST(CommandLineTerminalTest, ShowsATableAndAProgressBar) {
 TEST(CommandLineTerminalTest, ManySongsKeepTheirProgressUnderTheirLinesAndLeaveNoneBehind) {
   const std::pair<std::string, std::string> songs[] = {
       {"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"两个人的雨季（现场版）", "林沐川"}};
-  int port = 0;
+  std::atomic<int> port = 0;  // known once the server listens, read by its threads
   testing::RawHttpServer server([&](const testing::RecordedRequest& request) {
     if (request.RequestLine().starts_with("GET /music/search/")) {
       std::string list;
@@ -653,7 +655,7 @@ TEST(CommandLineTerminalTest, ManySongsKeepTheirProgressUnderTheirLinesAndLeaveN
             std::string(i > 0 ? "," : "") + R"({"SongName":")" + songs[i].first +
             R"(","Artist":")" + songs[i].second +
             R"(","Length":"03:00","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1:)" +
-            std::to_string(port) + "/" + std::to_string(i) + ".mp3\"}";
+            std::to_string(port.load()) + "/" + std::to_string(i) + ".mp3\"}";
       }
       return testing::ScriptedReply{
           testing::HttpReply("HTTP/1.1 200 OK", "", R"({"list":[)" + list + "]}")};
@@ -670,10 +672,10 @@ TEST(CommandLineTerminalTest, ManySongsKeepTheirProgressUnderTheirLinesAndLeaveN
   } cases[] = {{120, 3}, {36, 1}};
   for (const auto& c : cases) {
     TempDir folder;
-    const Outcome outcome =
-        RunOnTerminal({"download", "歌", "--rows", "all", "--quality", "lq", "--jobs", "2", "--to",
-                       folder.path().string(), "--host", "127.0.0.1:" + std::to_string(port)},
-                      c.columns);
+    const Outcome outcome = RunOnTerminal(
+        {"download", "歌", "--rows", "all", "--quality", "lq", "--jobs", "2", "--to",
+         folder.path().string(), "--host", "127.0.0.1:" + std::to_string(port.load())},
+        c.columns);
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     TinyTerminal terminal(c.columns);
     terminal.Feed(outcome.out);
