@@ -9,6 +9,7 @@
 #include "ui/window_layout.h"
 #include "win32/report_list.h"
 #include "win32/wide_text.h"
+#include "win32/window_object.h"
 
 namespace qoravel {
 namespace {
@@ -198,15 +199,9 @@ void DownloadListWindow::OpenFolder(const Text& folder) {
 
 LRESULT CALLBACK DownloadListWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam) {
-  auto* self = reinterpret_cast<DownloadListWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    // Its owner, the main window, may destroy it first.
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    (void)self->window_.release();
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
+  // Its owner, the main window, may destroy it first.
+  return ServeWindowObject(window, message, wParam, lParam, &DownloadListWindow::window_,
+                           &DownloadListWindow::HandleMessage);
 }
 
 LRESULT DownloadListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

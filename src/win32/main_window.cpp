@@ -13,6 +13,7 @@
 #include "win32/fitted_font.h"
 #include "win32/folder_browser.h"
 #include "win32/wide_text.h"
+#include "win32/window_object.h"
 
 namespace qoravel {
 namespace {
@@ -385,14 +386,8 @@ void MainWindow::ShowService(const Text& text, const Text& tip) {
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    (void)self->window_.release();  // already going away
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
+  return ServeWindowObject(window, message, wParam, lParam, &MainWindow::window_,
+                           &MainWindow::HandleMessage);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
