@@ -82,6 +82,7 @@ bool DownloadListWindow::CreateControls() {
   list_ = CreateReportList(window_.get(), kListId, kListStyle, kListExtendedStyle,
                            ReportColumnsOf(kDownloadListColumns));
   if (list_ == nullptr) return false;
+  cells_.Attach(list_);
   ::SetWindowSubclass(list_, &ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   for (int index = 0; index < kListActionCount; ++index) {
     buttons_[index] = ::CreateWindowExW(
@@ -157,17 +158,10 @@ void DownloadListWindow::ShowListWindow() {
 
 void DownloadListWindow::HideListWindow() { ::ShowWindow(window_.get(), SW_HIDE); }
 
-void DownloadListWindow::SetLineCount(int count) {
-  if (count < 0 || count == static_cast<int>(cells_.size())) return;
-  cells_.resize(static_cast<std::size_t>(count));
-  ListView_SetItemCountEx(list_, count, LVSICF_NOSCROLL);
-}
+void DownloadListWindow::SetLineCount(int count) { cells_.Resize(count); }
 
 void DownloadListWindow::SetLineCell(int line, int column, const Text& text) {
-  if (line < 0 || line >= static_cast<int>(cells_.size()) || column < 0 ||
-      column >= kDownloadListColumnCount)
-    return;
-  cells_[line][column] = ToWide(text);
+  if (!cells_.Set(line, column, ToWide(text))) return;
   // One repaint of the list for the cells of one turn of the message loop, however many.
   if (!repaintQueued_) repaintQueued_ = ::PostMessageW(window_.get(), kRepaintLines, 0, 0) != FALSE;
 }
@@ -272,14 +266,11 @@ void DownloadListWindow::HandleCommand(int id, int code) {
 LRESULT DownloadListWindow::HandleNotify(const NMHDR& header) {
   if (header.hwndFrom != list_) return 0;
   switch (header.code) {
-    case LVN_GETDISPINFOW: {
-      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
-      if ((item.mask & LVIF_TEXT) != 0 && item.iItem >= 0 &&
-          item.iItem < static_cast<int>(cells_.size()) && item.iSubItem >= 0 &&
-          item.iSubItem < kDownloadListColumnCount)
-        item.pszText = cells_[item.iItem][item.iSubItem].data();  // lives until the cell changes
+    case LVN_GETDISPINFOW:
+      cells_.AnswerDisplayInfo(header);
       return 0;
-    }
+    case LVN_ODFINDITEMW:
+      return cells_.FindRow(header);
     case LVN_ITEMCHANGED: {
       // Item -1: every line at once (Ctrl+A, a click that leaves one).
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);

@@ -7,13 +7,13 @@
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/download_list_port.h"
 #include "win32/handles.h"
+#include "win32/owner_data_cells.h"
 
 namespace qoravel {
 
@@ -76,7 +76,7 @@ class DownloadListWindow : public DownloadListPort {
   FontMaker makeFont_;
   HWND list_ = nullptr;  // the controls are owned by the window
   // The lines' cells, which the list asks for when it draws them.
-  std::vector<std::array<std::wstring, kDownloadListColumnCount>> cells_;
+  OwnerDataCells cells_{kDownloadListColumnCount};
   HWND buttons_[kListActionCount] = {};
   HWND focus_ = nullptr;  // the control to give the focus back to when the window is activated
   int dpi_ = 96;

@@ -288,19 +288,7 @@ void MainWindow::ClearRows() { list_.Clear(); }
 
 int MainWindow::InsertRow() { return list_.AppendRow(); }
 
-void MainWindow::AppendRows(const std::vector<RowCells>& rows) {
-  // No repaint until every cell is in.
-  ::SendMessageW(list_.Handle(), WM_SETREDRAW, FALSE, 0);
-  for (const RowCells& cells : rows) {
-    const int row = list_.AppendRow();
-    if (row < 0) break;
-    for (int column = 0; column < kColumnCount; ++column) {
-      if (!cells[column].empty()) list_.SetCell(row, column, ToWide(cells[column]));
-    }
-  }
-  ::SendMessageW(list_.Handle(), WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list_.Handle(), nullptr, TRUE);
-}
+void MainWindow::AppendRows(const std::vector<RowCells>& rows) { list_.AppendRows(rows); }
 
 void MainWindow::SetCellText(int row, int column, const Text& text) {
   list_.SetCell(row, column, ToWide(text));
@@ -464,6 +452,7 @@ LRESULT MainWindow::HandleNotify(const NMHDR& header) {
   if (header.hwndFrom == downloads_.Handle() && header.code == NM_DBLCLK)
     Emit(events.downloadListRequested);
   if (header.hwndFrom != list_.Handle()) return 0;
+  if (LRESULT answer = 0; list_.AnswerNotify(header, answer)) return answer;
   switch (header.code) {
     case NM_DBLCLK:
       if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) Emit(events.rowDoubleClicked);

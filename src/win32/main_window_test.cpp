@@ -197,6 +197,50 @@ TEST_F(MainWindowTest, RowOperationsMatchTheInMemoryWindow) {
   EXPECT_EQ(ops_->InsertRow(), 0);
 }
 
+// What the list view itself answers for a cell, as a screen reader asks it.
+std::wstring ListViewCell(HWND list, int row, int column) {
+  std::wstring text(1024, L'\0');
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  item.cchTextMax = static_cast<int>(text.size());
+  text.resize(static_cast<std::size_t>(
+      ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item))));
+  return text;
+}
+
+TEST_F(MainWindowTest, AppendedRowsFollowTheRowsThereAndKeepTheSelection) {
+  EXPECT_EQ(ops_->InsertRow(), 0);
+  ops_->SetCellText(0, 0, "first"_gbk);
+  SelectRow(0);
+  RowCells second{};
+  second[0] = "北岸的灯"_gbk;
+  second[1] = "陈一"_gbk;
+  RowCells third{};
+  third[6] = "http://h/36";
+  window_->AppendRows({second, third});
+  ASSERT_EQ(ListView_GetItemCount(List()), 3);
+  const struct {
+    int row;
+    int column;
+    const char* text;
+  } cells[] = {{0, 0, "first"}, {1, 0, "北岸的灯"}, {1, 1, "陈一"},
+               {1, 2, ""},      {2, 0, ""},         {2, 6, "http://h/36"}};
+  for (const auto& cell : cells) {
+    EXPECT_EQ(ops_->GetCellText(cell.row, cell.column), Utf8ToGbk(cell.text))
+        << cell.row << "," << cell.column;
+    EXPECT_EQ(ListViewCell(List(), cell.row, cell.column), Utf8ToWide(cell.text))
+        << cell.row << "," << cell.column;
+  }
+  EXPECT_EQ(ops_->SelectedRows(), std::vector<int>{0});
+  window_->AppendRows({});
+  EXPECT_EQ(ListView_GetItemCount(List()), 3);
+  ops_->ClearRows();
+  EXPECT_EQ(ListView_GetItemCount(List()), 0);
+  EXPECT_EQ(ListViewCell(List(), 0, 0), L"");
+  EXPECT_EQ(ops_->SelectedRows(), std::vector<int>{});
+}
+
 TEST_F(MainWindowTest, TextsAndVisibilityThroughTheWindowOperations) {
   ops_->SetControlText(Control::编辑框_保存, "D:\\歌曲"_gbk);
   EXPECT_EQ(WindowText(ControlHandle(Control::编辑框_保存)), L"D:\\歌曲");

@@ -9,8 +9,10 @@
 namespace qoravel {
 namespace {
 
-constexpr DWORD kListStyle =
-    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS;
+// The list asks for the cells it draws (LVS_OWNERDATA): a search's thousands of rows go in
+// without the list's work per row and cell.
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
+                             LVS_SHOWSELALWAYS | LVS_OWNERDATA;
 constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
 }  // namespace
@@ -18,6 +20,7 @@ constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | L
 bool SongList::Create(HWND parent, int id) {
   list_ =
       CreateReportList(parent, id, kListStyle, kListExtendedStyle, ReportColumnsOf(kListColumns));
+  cells_.Attach(list_);
   return list_ != nullptr;
 }
 
@@ -26,45 +29,49 @@ void SongList::SetColumnWidths(int dpi) {
     ListView_SetColumnWidth(list_, column, ::MulDiv(kListColumns[column].width, dpi, 96));
 }
 
-int SongList::RowCount() const { return ListView_GetItemCount(list_); }
+int SongList::RowCount() const { return cells_.RowCount(); }
 
-void SongList::Clear() { ListView_DeleteAllItems(list_); }
+void SongList::Clear() {
+  cells_.Resize(0);  // the selection and the focus go with the rows
+  ListView_SetSelectionMark(list_, -1);
+}
 
 int SongList::AppendRow() {
-  wchar_t empty[] = L"";
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = RowCount();
-  item.pszText = empty;
-  return static_cast<int>(
-      ::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  const int row = RowCount();
+  cells_.Resize(row + 1);
+  return row;
+}
+
+void SongList::AppendRows(const std::vector<RowCells>& rows) {
+  if (rows.empty()) return;
+  const int first = RowCount();
+  cells_.Resize(first + static_cast<int>(rows.size()));
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (!rows[index][column].empty())
+        cells_.Set(first + static_cast<int>(index), column, ToWide(rows[index][column]));
+    }
+  }
+  ::InvalidateRect(list_, nullptr, FALSE);  // the rows that show ask for their cells
 }
 
 void SongList::SetCell(int row, int column, const std::wstring& text) {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return;
-  std::wstring copy = text;
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = copy.data();
-  ::SendMessageW(list_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  if (cells_.Set(row, column, text)) ListView_RedrawItems(list_, row, row);
 }
 
-std::wstring SongList::Cell(int row, int column) const {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return {};
-  // The list copies at most the buffer's size less one: a text that fills it may be longer.
-  std::wstring text(256, L'\0');
-  for (;;) {
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
-    const auto length = static_cast<std::size_t>(
-        ::SendMessageW(list_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    if (length + 1 < text.size()) {
-      text.resize(length);
-      return text;
-    }
-    text.resize(text.size() * 2);
+std::wstring SongList::Cell(int row, int column) const { return cells_.Get(row, column); }
+
+bool SongList::AnswerNotify(const NMHDR& header, LRESULT& result) {
+  switch (header.code) {
+    case LVN_GETDISPINFOW:
+      cells_.AnswerDisplayInfo(header);
+      result = 0;
+      return true;
+    case LVN_ODFINDITEMW:
+      result = cells_.FindRow(header);
+      return true;
+    default:
+      return false;
   }
 }
 

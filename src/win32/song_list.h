@@ -1,13 +1,17 @@
 // SongList: the result list 超级列表框1 over a list view in report mode: seven columns, full-row
 // selection of one row or many (Ctrl and Shift with a click or the arrows, Ctrl+A), grid lines,
-// no editing or sorting. It reports nothing itself; the main
-// window reads its notifications. UI thread only.
+// no editing or sorting. It keeps the rows' cells itself, and the list view asks for the ones it
+// draws: the main window passes the list's notifications here (AnswerNotify) and reads the rest.
+// UI thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "ui/window_port.h"
+#include "win32/owner_data_cells.h"
 
 namespace qoravel {
 
@@ -21,11 +25,16 @@ class SongList {
   void SetColumnWidths(int dpi);
   [[nodiscard]] int RowCount() const;
   void Clear();
-  // Appends a row of empty cells; its index, or -1.
+  // Appends a row of empty cells; its index.
   int AppendRow();
+  // Appends rows with their cells, drawn once they are all in.
+  void AppendRows(const std::vector<RowCells>& rows);
   // Rows and columns outside the list are left alone or read as "".
   void SetCell(int row, int column, const std::wstring& text);
   [[nodiscard]] std::wstring Cell(int row, int column) const;
+  // Answers the list's requests for its cells' texts and for the row typed letters start; false
+  // for the notifications it leaves to the window.
+  bool AnswerNotify(const NMHDR& header, LRESULT& result);
   [[nodiscard]] int SelectedRow() const;                // the first selected row, -1 when none
   [[nodiscard]] std::vector<int> SelectedRows() const;  // ascending
   void SelectAll();
@@ -40,6 +49,7 @@ class SongList {
 
  private:
   HWND list_ = nullptr;  // owned by its parent window
+  OwnerDataCells cells_{kColumnCount};
 };
 
 }  // namespace qoravel

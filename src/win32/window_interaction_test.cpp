@@ -266,6 +266,16 @@ TEST_F(WindowInteractionTest, CtrlAndShiftWithClicksOrArrowsAndCtrlASelectManyRo
   }
 }
 
+TEST_F(WindowInteractionTest, ALetterSelectsTheNextRowWhoseNameStartsWithIt) {
+  const char* names[] = {"Alpha", "Beta", "Cello", "Delta", "Echo", "bravo"};
+  for (const char* name : names) ops_->SetCellText(ops_->InsertRow(), 0, name);
+  ::SetFocus(List());
+  SelectRow(3);
+  // From the focused row on, ignoring case: Beta lies behind it.
+  ::PostMessageW(List(), WM_CHAR, L'B', 1);  // a repeat count of one
+  EXPECT_TRUE(Pump([&] { return ops_->SelectedRows() == std::vector<int>{5}; }));
+}
+
 TEST_F(WindowInteractionTest, RightClickInsideTheSelectionKeepsItOutsideSelectsThatRowAlone) {
   AddRows(4);
   SelectRow(1);
