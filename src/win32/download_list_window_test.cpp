@@ -341,7 +341,8 @@ TEST_F(DownloadListWindowTest, FirstShownBesideTheMainWindowThenWhereTheUserLeft
 
 TEST_F(DownloadListWindowTest, LinesFromAWorkerAppearWithTheirCellsAndFollowLaterOnes) {
   ShowThreeLines();
-  EXPECT_EQ(::GetForegroundWindow(), ListWindow());
+  // Activation comes through the window manager, a moment after the window shows.
+  EXPECT_TRUE(Pump([&] { return ::GetForegroundWindow() == ListWindow(); }));
   const struct {
     int line;
     int column;

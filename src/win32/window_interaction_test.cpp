@@ -129,6 +129,9 @@ TEST_F(WindowInteractionTest, EachItemReachesItsHandlerAfterTheMenuCloses) {
   AddRows(1);
   SelectRow(0);
   for (int position = 1; position <= 4; ++position) {
+    // The main window active before each menu, as the user's click on it would leave it.
+    ::SetForegroundWindow(Window());
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == Window(); }));
     SeenMenu seen = WatchMenu([&] { ops_->ShowPopupMenu(Menu::菜单, 100, 100); }, position);
     ASSERT_TRUE(seen.shown);
   }
