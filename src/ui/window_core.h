@@ -2,9 +2,9 @@
 // It serves the window operations from any thread through the UI thread (ui_dispatcher.h), and
 // it is the event table: a port reports what the user did and the core decides what happens
 // (the search off the UI thread, the menu and its enabled items, the save folder, the notice,
-// the status bar, the outcome boxes, the close question, start-up and shut-down). The port
-// (window_port.h) only provides the toolkit's primitives. Window operations: any thread; the
-// rest: UI thread.
+// the status bar, the outcome boxes, the download list (download_list_core.h), the close
+// question, start-up and shut-down). The port (window_port.h) only provides the toolkit's
+// primitives. Window operations: any thread; the rest: UI thread.
 #pragma once
 
 #include <atomic>
