@@ -30,18 +30,6 @@ constexpr UINT kSelectionChanged = WM_APP + 1;
 // Posted to itself once a cell has changed: the list is drawn anew once for all of them.
 constexpr UINT kRepaintLines = WM_APP + 2;
 
-void RegisterWindowClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window at creation
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
-}
-
 bool IsHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
@@ -52,23 +40,18 @@ bool OpenInFileManager(const std::wstring& folder) {
   return reinterpret_cast<INT_PTR>(result) > 32;  // at most 32: an error code
 }
 
-DownloadListWindow::~DownloadListWindow() {
-  if (!window_) return;
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
-  window_.reset();
-}
+DownloadListWindow::~DownloadListWindow() { ReleaseWindowObject(window_); }
 
 bool DownloadListWindow::Create(HWND owner, int dpi, FontMaker makeFont) {
   makeFont_ = std::move(makeFont);
-  RegisterWindowClass();
+  RegisterObjectWindowClass(kWindowClass, 0);
   // Owned by the main window: above it, no taskbar button of its own, destroyed with it.
   window_.reset(::CreateWindowExW(0, kWindowClass, Utf8ToWide(kDownloadListTitle).c_str(),
                                   kFrameStyle, CW_USEDEFAULT, CW_USEDEFAULT, kListClientWidth,
                                   kListClientHeight, owner, nullptr, ::GetModuleHandleW(nullptr),
                                   nullptr));
   if (!window_) return false;
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+  AttachWindowObject(window_.get(), this, &WindowProc);
   if (!CreateControls()) return false;
   RECT frame{};
   ::GetWindowRect(window_.get(), &frame);

@@ -88,19 +88,6 @@ bool IsLabel(Control control) {
          control == Control::透明标签3;
 }
 
-void RegisterWindowClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window at creation
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&windowClass);  // fails harmlessly once registered
-}
-
 // The window's density. GetDpiForWindow came with Windows 10 1607: before it, the screen's.
 int WindowDpi(HWND window) {
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -118,20 +105,16 @@ int WindowDpi(HWND window) {
 
 }  // namespace
 
-MainWindow::~MainWindow() {
-  if (!window_) return;
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
-  window_.reset();  // while the members the controls' messages reach are still whole
-}
+// While the members the controls' messages reach are still whole.
+MainWindow::~MainWindow() { ReleaseWindowObject(window_); }
 
 bool MainWindow::Create() {
-  RegisterWindowClass();
+  RegisterObjectWindowClass(kWindowClass, CS_HREDRAW | CS_VREDRAW);
   window_.reset(::CreateWindowExW(0, kWindowClass, L"Qoravel", kFrameStyle, CW_USEDEFAULT,
                                   CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr));
   if (!window_) return false;
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+  AttachWindowObject(window_.get(), this, &WindowProc);
   if (!CreateControls()) return false;
   CreateMenu();
   dpi_ = WindowDpi(window_.get());
