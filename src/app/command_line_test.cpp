@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <atomic>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +19,7 @@
 #include "regex/regex_object.h"
 #include "testing/loopback_server.h"
 #include "testing/raw_http_server.h"
+#include "testing/slow_song_server.h"
 #include "testing/temp_dir.h"
 #include "textcore/codepage.h"
 
@@ -644,38 +644,21 @@ TEST(CommandLineTerminalTest, ShowsATableAndAProgressBar) {
 // shows a line for each under the songs' lines (or the totals alone when narrow), erased and
 // drawn again in place; in the end it shows the songs' lines and the summary, nothing else.
 TEST(CommandLineTerminalTest, ManySongsKeepTheirProgressUnderTheirLinesAndLeaveNoneBehind) {
-  const std::pair<std::string, std::string> songs[] = {
-      {"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"两个人的雨季（现场版）", "林沐川"}};
-  std::atomic<int> port = 0;  // known once the server listens, read by its threads
-  testing::RawHttpServer server([&](const testing::RecordedRequest& request) {
-    if (request.RequestLine().starts_with("GET /music/search/")) {
-      std::string list;
-      for (std::size_t i = 0; i < std::size(songs); ++i) {
-        list +=
-            std::string(i > 0 ? "," : "") + R"({"SongName":")" + songs[i].first +
-            R"(","Artist":")" + songs[i].second +
-            R"(","Length":"03:00","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1:)" +
-            std::to_string(port.load()) + "/" + std::to_string(i) + ".mp3\"}";
-      }
-      return testing::ScriptedReply{
-          testing::HttpReply("HTTP/1.1 200 OK", "", R"({"list":[)" + list + "]}")};
-    }
-    // About a second each, a byte at a time.
-    return testing::ScriptedReply{
-        .bytes = testing::HttpReply("HTTP/1.1 200 OK", "", "ID3" + std::string(800, 's')),
-        .dripEvery = std::chrono::milliseconds(1)};
-  });
-  port = server.port();
+  // About a second each, a byte at a time.
+  testing::SlowSongServer server(
+      {{"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"两个人的雨季（现场版）", "林沐川"}},
+      800);
+  const int port = server.port();
   const struct {
     unsigned short columns;
     std::size_t mostRows;  // in the block: a line per running download and the totals
   } cases[] = {{120, 3}, {36, 1}};
   for (const auto& c : cases) {
     TempDir folder;
-    const Outcome outcome = RunOnTerminal(
-        {"download", "歌", "--rows", "all", "--quality", "lq", "--jobs", "2", "--to",
-         folder.path().string(), "--host", "127.0.0.1:" + std::to_string(port.load())},
-        c.columns);
+    const Outcome outcome =
+        RunOnTerminal({"download", "歌", "--rows", "all", "--quality", "lq", "--jobs", "2", "--to",
+                       folder.path().string(), "--host", "127.0.0.1:" + std::to_string(port)},
+                      c.columns);
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     TinyTerminal terminal(c.columns);
     terminal.Feed(outcome.out);

@@ -13,6 +13,7 @@
 
 #include "console_support.h"
 #include "testing/raw_http_server.h"
+#include "testing/slow_song_server.h"
 #include "testing/temp_dir.h"
 
 namespace qoravel {
@@ -152,25 +153,9 @@ TEST(ConsoleOutputTest, ManySongsLeaveTheirLinesAndNoProgressOnTheConsole) {
   ASSERT_TRUE(console.ready());
   const Handle screen(BlankScreen());
   ASSERT_NE(screen.get(), INVALID_HANDLE_VALUE);
-  const std::pair<std::string, std::string> songs[] = {
-      {"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"雨落青石巷", "林沐川"}};
-  int port = 0;
-  RawHttpServer server([&](const RecordedRequest& request) {
-    if (request.RequestLine().starts_with("GET /music/search/")) {
-      std::string list;
-      for (std::size_t i = 0; i < std::size(songs); ++i) {
-        list +=
-            std::string(i > 0 ? "," : "") + R"({"SongName":")" + songs[i].first +
-            R"(","Artist":")" + songs[i].second +
-            R"(","Length":"03:00","FlacUrl":"","SqUrl":"","HqUrl":"","LqUrl":"http://127.0.0.1:)" +
-            std::to_string(port) + "/" + std::to_string(i) + ".mp3\"}";
-      }
-      return ScriptedReply{HttpReply("HTTP/1.1 200 OK", "", R"({"list":[)" + list + "]}")};
-    }
-    return ScriptedReply{.bytes = HttpReply("HTTP/1.1 200 OK", "", "ID3" + std::string(600, 's')),
-                         .dripEvery = std::chrono::milliseconds(1)};
-  });
-  port = server.port();
+  testing::SlowSongServer server(
+      {{"北岸的灯", "林沐川"}, {"为什么是我", "苏晚晴"}, {"雨落青石巷", "林沐川"}}, 600);
+  const int port = server.port();
   const auto isSongsLine = [](const std::wstring& row) {
     return row.starts_with(L"林沐川 - ") || row.starts_with(L"苏晚晴 - ");
   };
