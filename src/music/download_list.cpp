@@ -59,10 +59,6 @@ DownloadLine& DownloadList::LineOf(int id) {
   return lines_.back();
 }
 
-void DownloadList::Added(int id, int qualityColumn) {
-  LineOf(id).quality = QualityName(qualityColumn);
-}
-
 void DownloadList::Added(int id, int qualityColumn, const Text& singer, const Text& songName,
                          const Text& folder) {
   DownloadLine& line = LineOf(id);

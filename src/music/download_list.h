@@ -41,9 +41,8 @@ class DownloadList {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // A download the queue took under this id, with the quality column it fetches (3 to 6).
-  void Added(int id, int qualityColumn);
-  // The same with the song's parts and the folder it goes to, as the window's list shows them.
+  // A download the queue took under this id, with the quality column it fetches (3 to 6), the
+  // song's parts and the folder it goes to, as the window's list shows them.
   void Added(int id, int qualityColumn, const Text& singer, const Text& songName,
              const Text& folder);
   // The queue's news of one download, at `now` (for the speed).

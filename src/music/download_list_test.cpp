@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 TEST(DownloadListTest, ShowsEachDownloadsStateSizeProgressAndSpeed) {
   DownloadList list;
   const DownloadList::Clock::time_point start{};
-  list.Added(1, 3);
+  list.Added(1, 3, "林沐川"_gbk, "北岸的灯"_gbk, "/music");
   list.Take({.id = 1, .state = QueueState::kWaiting, .song = "林沐川 - 北岸的灯"_gbk}, start);
   list.Take({.id = 1, .state = QueueState::kRunning, .received = 0, .total = 4 << 20}, start);
   list.Take({.id = 1, .state = QueueState::kRunning, .received = 1 << 20, .total = 4 << 20},

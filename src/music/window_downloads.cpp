@@ -20,9 +20,9 @@ bool HasEnded(QueueState state) {
 
 }  // namespace
 
-WindowDownloads::WindowDownloads(QueuePacing pacing) : pacing_(pacing) {
+WindowDownloads::WindowDownloads(QueuePacing pacing) {
   queue_ =
-      std::make_unique<DownloadQueue>([this](const QueueUpdate& update) { Take(update); }, pacing_);
+      std::make_unique<DownloadQueue>([this](const QueueUpdate& update) { Take(update); }, pacing);
 }
 
 WindowDownloads::~WindowDownloads() { Stop(); }
@@ -40,11 +40,10 @@ void WindowDownloads::Start(WindowOps& window, AppState& state, int choice) {
   {
     std::lock_guard lock(mutex_);
     window_ = &window;
-    state_ = &state;
   }
   const std::vector<int> rows = window.SelectedRows();
   if (rows.size() > 1) {
-    StartBatch(window, rows, choice);
+    StartBatch(window, state, rows, choice);
     return;
   }
   const int row = rows.empty() ? -1 : rows.front();
@@ -58,7 +57,8 @@ void WindowDownloads::Start(WindowOps& window, AppState& state, int choice) {
   Queue({state.chosenUrl, state.saveFolder, cell(kSingerColumn), cell(kSongNameColumn)}, column, 0);
 }
 
-void WindowDownloads::StartBatch(WindowOps& window, const std::vector<int>& rows, int choice) {
+void WindowDownloads::StartBatch(WindowOps& window, AppState& state, const std::vector<int>& rows,
+                                 int choice) {
   int batch = 0;
   {
     std::lock_guard lock(mutex_);
@@ -70,21 +70,22 @@ void WindowDownloads::StartBatch(WindowOps& window, const std::vector<int>& rows
     const int column = ChosenColumn(choice, cell);
     const Text address = column < 0 ? Text() : cell(column);
     if (address.empty()) {
-      Unqueued(batch, column, cell(kSingerColumn), cell(kSongNameColumn));
+      Unqueued(batch, column, cell(kSingerColumn), cell(kSongNameColumn), state.saveFolder);
       continue;
     }
-    state_->chosenUrl = address;
-    Queue({address, state_->saveFolder, cell(kSingerColumn), cell(kSongNameColumn)}, column, batch);
+    state.chosenUrl = address;
+    Queue({address, state.saveFolder, cell(kSingerColumn), cell(kSongNameColumn)}, column, batch);
   }
   std::lock_guard lock(mutex_);
   ShowLines(true);
 }
 
 // A row without the quality: a failed line of its own, which never reaches the queue.
-void WindowDownloads::Unqueued(int batch, int column, const Text& singer, const Text& songName) {
+void WindowDownloads::Unqueued(int batch, int column, const Text& singer, const Text& songName,
+                               const Text& folder) {
   std::lock_guard lock(mutex_);
   const int id = nextUnqueued_--;
-  list_.Added(id, column, singer, songName, state_->saveFolder);
+  list_.Added(id, column, singer, songName, folder);
   list_.Take({.id = id,
               .state = QueueState::kFailed,
               .song = TextConcat(singer, " - ", songName),

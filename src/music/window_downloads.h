@@ -54,19 +54,18 @@ class WindowDownloads {
     int ended = 0;
     QueueTotals totals;
   };
-  void StartBatch(WindowOps& window, const std::vector<int>& rows, int choice);
+  void StartBatch(WindowOps& window, AppState& state, const std::vector<int>& rows, int choice);
   void Queue(SaveRequest request, int column, int batch);
-  void Unqueued(int batch, int column, const Text& singer, const Text& songName);
+  void Unqueued(int batch, int column, const Text& singer, const Text& songName,
+                const Text& folder);
   // The queue's news, with the queue locked, on any of its threads.
   void Take(const QueueUpdate& update);
   void Ended(const QueueUpdate& update, Track& track);
   void CountEnd(int batch, QueueState state);
   void ShowLines(bool open);
 
-  QueuePacing pacing_;
   std::mutex mutex_;  // guards what follows, taken inside the queue's lock
   WindowOps* window_ = nullptr;
-  AppState* state_ = nullptr;
   DownloadList list_;
   std::map<int, Track> tracks_;  // by queue id
   std::map<int, Batch> batches_;
